@@ -1,0 +1,150 @@
+// Input and output files.
+#include "cli/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "common/run_end.h"
+#include "common/state.h"
+
+static constexpr size_t input_buffer_size = 1 << 20;
+
+[[noreturn]] static void cannot_open_input(const char* name) {
+  throw run_end{1, std::string("cannot open input file ") + name + "\n", false};
+}
+
+[[noreturn]] static void cannot_open_output(const char* name) {
+  throw run_end{2, std::string("cannot open out file ") + name + "\n", false};
+}
+
+[[noreturn]] static void cannot_write(const char* name) {
+  throw run_end{1, std::string("Error: cannot write ") + name + "\n", true};
+}
+
+// Copies a stream that cannot be sought into an unnamed temporary file; returns it rewound.
+static FILE* seekable_copy(FILE* in) {
+  FILE* copy = std::tmpfile();
+  if (copy == nullptr) return nullptr;
+  char block[1 << 16];
+  size_t n;
+  while ((n = std::fread(block, 1, sizeof block, in)) > 0)
+    if (std::fwrite(block, 1, n, copy) != n) break;
+  if (std::ferror(in) || std::ferror(copy) || std::fflush(copy) != 0) {
+    std::fclose(copy);
+    return nullptr;
+  }
+  std::rewind(copy);
+  return copy;
+}
+
+void open_input(const char* name) {
+  bool from_stdin = std::string(name) == "-";
+  FILE* in = from_stdin ? stdin : std::fopen(name, "rb");
+  if (in == nullptr) cannot_open_input(name);
+  struct stat st;
+  if (fstat(fileno(in), &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (!from_stdin) std::fclose(in);
+    cannot_open_input(name);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    FILE* copy = seekable_copy(in);
+    if (!from_stdin) std::fclose(in);
+    if (copy == nullptr) cannot_open_input(name);
+    in = copy;
+    if (fstat(fileno(in), &st) != 0) cannot_open_input(name);
+  }
+  std::setvbuf(in, nullptr, _IOFBF, input_buffer_size);
+  F_in = in;
+  in_size = st.st_size;
+}
+
+void close_input() {
+  if (F_in != nullptr && F_in != stdin) std::fclose(F_in);
+  F_in = nullptr;
+}
+
+// Follows symbolic links to the file they finally name, so that the link itself stays.
+static std::string follow_links(std::string path) {
+  for (int depth = 0; depth < 40; depth++) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    char target[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    if (n < 0) break;
+    std::string next(target, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    if (next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+    path = next;
+  }
+  return path;
+}
+
+static mode_t new_file_mode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+void open_output(const char* name) {
+  if (std::string(name) == "-") {
+    fp = stdout;
+    msg_out = stderr;
+    return;
+  }
+  std::string path = follow_links(name);
+  struct stat st;
+  bool exists = stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) cannot_open_output(name);
+  if (exists && !S_ISREG(st.st_mode)) {
+    fp = std::fopen(path.c_str(), "wb");
+    if (fp == nullptr) cannot_open_output(name);
+    out_path = path;
+    return;
+  }
+  if (exists && access(path.c_str(), W_OK) != 0) cannot_open_output(name);
+
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temp = dir + "." + base + ".tracksnip-XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) cannot_open_output(name);
+  out_temp = temp;
+  out_path = path;
+  if (fchmod(fd, exists ? (st.st_mode & 07777) : new_file_mode()) != 0 ||
+      (fp = fdopen(fd, "wb")) == nullptr) {
+    close(fd);
+    discard_output();
+    cannot_open_output(name);
+  }
+}
+
+void commit_output(const char* name) {
+  FILE* out = fp;
+  fp = nullptr;
+  bool failed = std::fflush(out) != 0 || std::ferror(out);
+  if (out == stdout) {
+    if (failed) cannot_write(name);
+    return;
+  }
+  failed = (std::fclose(out) != 0) || failed;
+  if (!failed && !out_temp.empty()) failed = std::rename(out_temp.c_str(), out_path.c_str()) != 0;
+  if (failed) {
+    discard_output();
+    cannot_write(name);
+  }
+  out_temp.clear();
+}
+
+void discard_output() {
+  if (fp != nullptr && fp != stdout) std::fclose(fp);
+  fp = nullptr;
+  if (!out_temp.empty()) unlink(out_temp.c_str());
+  out_temp.clear();
+}

@@ -1,0 +1,12 @@
+// Signed 32-bit arithmetic that wraps as two's complement, without undefined behaviour.
+#pragma once
+
+#include <cstdint>
+
+inline int32_t wrap_add(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t wrap_sub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline int32_t wrap_shl7(int32_t a) { return static_cast<int32_t>(static_cast<uint32_t>(a) << 7); }

@@ -1,0 +1,9 @@
+// The error reports of the reader and writer.
+#pragma once
+
+#include <string>
+
+// Prints "Error: <text>" on the error stream and ends the run with status 1.
+[[noreturn]] void mferror(const std::string& text);
+// Prints the same line and lets the run go on.
+void error(const std::string& text);

@@ -1,0 +1,57 @@
+// One event of a track chunk, as read.
+#include "smf/event.h"
+
+#include <cstdio>
+
+#include "smf/errors.h"
+#include "smf/input.h"
+#include "smf/msgbuf.h"
+
+const int chantype[16] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 1, 1, 2, 0};
+
+void badbyte(int c) {
+  char text[32];
+  std::snprintf(text, sizeof text, "unexpected byte: 0x%02x", c);
+  mferror(text);
+}
+
+event_kind read_event(int& running_status, smf_event& ev) {
+  int c = egetc();
+  if (c < 0x80) {
+    if (running_status == 0) mferror("unexpected running status");
+  } else {
+    running_status = c;
+  }
+  int status = running_status;
+  int n = chantype[status >> 4];
+  if (n > 0) {
+    ev.status = status;
+    ev.c1 = c < 0x80 ? c : egetc();
+    ev.c2 = n == 2 ? egetc() : 0;
+    return event_kind::channel;
+  }
+  switch (c) {
+    case 0xFF: {
+      ev.type = egetc();
+      int32_t length = readvarinum();
+      msginit();
+      gather(length);
+      return event_kind::meta;
+    }
+    case 0xF0: {
+      int32_t length = readvarinum();
+      msginit();
+      msgadd(0xF0);
+      gather(length);
+      return event_kind::sysex;
+    }
+    case 0xF7: {
+      int32_t length = readvarinum();
+      msginit();
+      gather(length);
+      return event_kind::escape;
+    }
+    default:
+      badbyte(c);
+  }
+}
