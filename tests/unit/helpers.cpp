@@ -1,0 +1,118 @@
+// Test helpers.
+#include "helpers.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "cli/run.h"
+#include "common/state.h"
+
+bytes operator+(bytes a, const bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+bytes vlq(uint32_t n) {
+  bytes out{static_cast<unsigned char>(n & 0x7f)};
+  while (n >>= 7) out.insert(out.begin(), static_cast<unsigned char>(0x80 | (n & 0x7f)));
+  return out;
+}
+
+static bytes be32(uint32_t n) {
+  return {static_cast<unsigned char>(n >> 24), static_cast<unsigned char>(n >> 16),
+          static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n)};
+}
+
+bytes chunk(const char* tag, const bytes& data, uint32_t declared_length) {
+  bytes out(tag, tag + 4);
+  return out + be32(declared_length) + data;
+}
+
+bytes chunk(const char* tag, const bytes& data) {
+  return chunk(tag, data, static_cast<uint32_t>(data.size()));
+}
+
+bytes header(int format, int ntrks, int division) {
+  return chunk("MThd", {static_cast<unsigned char>(format >> 8), static_cast<unsigned char>(format),
+                        static_cast<unsigned char>(ntrks >> 8), static_cast<unsigned char>(ntrks),
+                        static_cast<unsigned char>(division >> 8),
+                        static_cast<unsigned char>(division)});
+}
+
+bytes smf(int format, int division, const std::vector<bytes>& tracks) {
+  bytes out = header(format, static_cast<int>(tracks.size()), division);
+  for (const bytes& t : tracks) out = out + chunk("MTrk", t);
+  return out;
+}
+
+bytes from_hex(const std::string& hex) {
+  bytes out;
+  for (size_t i = 0; i < hex.size();) {
+    if (hex[i] == ' ') {
+      i++;
+      continue;
+    }
+    out.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    i += 2;
+  }
+  return out;
+}
+
+std::string to_hex(const bytes& b) {
+  std::string out;
+  char cell[4];
+  for (unsigned char c : b) {
+    std::snprintf(cell, sizeof cell, out.empty() ? "%02X" : " %02X", c);
+    out += cell;
+  }
+  return out;
+}
+
+memory_input::memory_input(const bytes& d) : data(d) {
+  reset_run_state();
+  F_in = fmemopen(data.empty() ? nullptr : data.data(), data.size(), "rb");
+  if (data.empty()) F_in = std::fopen("/dev/null", "rb");
+  in_size = static_cast<int64_t>(data.size());
+}
+
+memory_input::~memory_input() {
+  std::fclose(F_in);
+  reset_run_state();
+}
+
+bytes trackdata_bytes() { return bytes(trackdata, trackdata + trackdata_length); }
+
+static bytes read_file(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+run_result run_tracksnip(const std::vector<std::string>& options, const bytes& input) {
+  char dir_template[] = "/tmp/tracksnip-test-XXXXXX";
+  std::filesystem::path dir = mkdtemp(dir_template);
+  std::filesystem::path in = dir / "in.mid", out = dir / "out.mid";
+  std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(input.data()),
+                                            static_cast<std::streamsize>(input.size()));
+  std::vector<std::string> args{"tracksnip"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(in.string());
+  args.push_back(out.string());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  run_result r{};
+  r.status = tracksnip_main(static_cast<int>(argv.size()), argv.data());
+  r.out = testing::internal::GetCapturedStdout();
+  r.err = testing::internal::GetCapturedStderr();
+  r.wrote = std::filesystem::exists(out);
+  if (r.wrote) r.output = read_file(out);
+  std::filesystem::remove_all(dir);
+  return r;
+}

@@ -1,0 +1,167 @@
+// The event parser with the filter behind it: the bytes a track's events turn into, the
+// interval's cuts, the message buffer and every failure of the event grammar.
+#include <gtest/gtest.h>
+
+#include "common/state.h"
+#include "helpers.h"
+#include "smf/msgbuf.h"
+#include "smf/parser.h"
+
+struct parse_case {
+  const char* name;
+  const char* events;    // the track chunk's data
+  int32_t start, end;    // the interval
+  const char* written;   // what readtrack leaves in the track buffer
+};
+
+static const parse_case cases[] = {
+    {"running status", "00 90 3C 40 10 3E 40", -1, -1, "00 90 3C 40 10 90 3E 40"},
+    {"one-byte kind under running status", "00 C5 07 00 08", -1, -1, "00 C5 07 00 C5 08"},
+    {"empty meta", "00 FF 01 00", -1, -1, "00 FF 01 00"},
+    {"escape event dropped, its delta kept", "00 F7 03 43 12 00 05 90 3C 40", -1, -1, "05 90 3C 40"},
+    {"system exclusive", "00 F0 05 7E 7F 09 01 F7", -1, -1, "00 F0 05 7E 7F 09 01 F7"},
+    {"empty system exclusive", "00 F0 00", -1, -1, "00 F0 00"},
+    {"end cut after tick 480", "00 90 3C 40 83 60 80 3C 40 01 90 3E 40", -1, 480,
+     "00 90 3C 40 83 60 80 3C 40"},
+    {"no end cut at end 0", "00 90 3C 40 83 60 80 3C 40", -1, 0, "00 90 3C 40 83 60 80 3C 40"},
+    {"set-up before the start stands at time 0",
+     "00 C0 05 64 FF 51 03 07 A1 20 82 7C 90 3C 40 83 60 80 3C 40", 480, -1,
+     "00 C0 05 00 FF 51 03 07 A1 20 00 90 3C 40 83 60 80 3C 40"},
+    {"first event inside gets its distance from the start",
+     "00 C0 05 00 FF 01 00 83 74 90 3C 40", 480, -1, "00 C0 05 00 FF 01 00 14 90 3C 40"},
+    {"note-on before the start is dropped, its note-off kept", "64 90 3C 40 81 48 80 3C 40", 200,
+     -1, "64 80 3C 40"},
+    {"programs and pressure before the start kept, the rest dropped",
+     "32 C0 05 00 D0 10 00 B0 07 64 00 A0 3C 10 00 E0 00 40", 200, -1, "00 C0 05 00 D0 10"},
+    {"uncopied events' deltas add up", "10 FF 01 00 20 F7 00 30 90 3C 40", -1, -1,
+     "10 FF 01 00 50 90 3C 40"},
+    {"pitch bend bytes in order", "00 E3 01 40", -1, -1, "00 E3 01 40"},
+    {"velocity 0 note-on kept as such", "00 90 3C 00", -1, -1, "00 90 3C 00"},
+    {"time signature", "00 FF 58 04 04 02 18 08", 960, -1, "00 FF 58 04 04 02 18 08"},
+    {"key signature cut to two bytes", "00 FF 59 03 01 00 07", -1, -1, "00 FF 59 02 01 00"},
+    {"sequence number", "00 FF 00 02 00 05", -1, -1, "00 FF 00 02 00 05"},
+    {"short tempo padded with 00", "00 FF 51 01 07", -1, -1, "00 FF 51 03 07 00 00"},
+    {"empty sequence number padded", "00 FF 00 00", -1, -1, "00 FF 00 02 00 00"},
+    {"short SMPTE offset padded", "00 FF 54 02 01 02", -1, -1, "00 FF 54 05 01 02 00 00 00"},
+    {"sequencer-specific", "00 FF 7F 02 41 42", -1, -1, "00 FF 7F 02 41 42"},
+    {"the input's end-of-track is left to the copy loop", "00 90 3C 40 00 FF 2F 00", -1, -1,
+     "00 90 3C 40"},
+    {"tempo before the start at delta 0", "00 FF 51 03 07 A1 20", 960, -1, "00 FF 51 03 07 A1 20"},
+};
+
+class Parse : public testing::TestWithParam<parse_case> {};
+
+TEST_P(Parse, WritesWhatTheFilterCopies) {
+  const parse_case& c = GetParam();
+  memory_input in(chunk("MTrk", from_hex(c.events)));
+  start_tick = c.start;
+  end_tick = c.end;
+  ASSERT_GE(readtrack(), 0);
+  EXPECT_EQ(to_hex(trackdata_bytes()), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, Parse, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<parse_case>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+TEST(Parser, EndCutLeavesTheCrossingEventUnread) {
+  memory_input in(chunk("MTrk", from_hex("00 90 3C 40 83 61 80 3C 40")));
+  end_tick = 480;
+  readtrack();
+  EXPECT_EQ(flag_metaeot, 1);
+  EXPECT_EQ(Mf_currtime, 481);
+  EXPECT_EQ(max_currtime, 481);
+  EXPECT_EQ(Mf_toberead, 3);  // the event's three bytes after its delta
+}
+
+TEST(Parser, StartsTheOutputClockAtTheStart) {
+  for (int32_t start : {480, 0, -1}) {
+    memory_input in(chunk("MTrk", {}));
+    start_tick = start;
+    readtrack();
+    EXPECT_EQ(Mf_currcopytime, start > 0 ? start : 0);
+  }
+}
+
+TEST(Parser, EmptyChunkAndMissingTrack) {
+  {
+    memory_input in(chunk("MTrk", {}));
+    max_currtime = 7;
+    EXPECT_EQ(readtrack(), 7);
+    EXPECT_EQ(trackdata_length, 0u);
+  }
+  {
+    memory_input in(bytes{});
+    Mf_currtime = 5;
+    EXPECT_EQ(readtrack(), -1);
+    EXPECT_EQ(Mf_currtime, 5);
+    EXPECT_EQ(trackdata, nullptr);
+  }
+}
+
+TEST(Parser, MetaRunningPastTheChunkIsGatheredInFull) {
+  // The chunk claims 4 bytes, the meta event says 5 data bytes: they are read from behind it.
+  memory_input in(chunk("MTrk", from_hex("00 FF 01 05 41 42 43 44 45"), 4));
+  readtrack();
+  EXPECT_EQ(to_hex(trackdata_bytes()), "00 FF 01 05 41 42 43 44 45");
+  EXPECT_EQ(Mf_toberead, -5);
+}
+
+TEST(Parser, LongMetaGrowsTheMessageBuffer) {
+  bytes text(200, 'x');
+  memory_input in(chunk("MTrk", from_hex("00 FF 01 40") + bytes(64, 'y') +
+                                    from_hex("00 FF 01 81 48") + text));
+  readtrack();
+  EXPECT_EQ(msgleng(), 200u);
+  EXPECT_GE(Msgsize, 200u);
+  EXPECT_EQ(bytes(msg(), msg() + 200), text);
+}
+
+TEST(Parser, DeltaTimesWrapWithoutUndefinedBehaviour) {
+  // Two five-byte deltas of 0x7FFFFFFF (on escape events, which are not written) wrap the
+  // clock to -2; a meta event 2 ticks later stands at time 0.
+  memory_input in(chunk("MTrk", from_hex("87 FF FF FF 7F F7 00 87 FF FF FF 7F F7 00 02 FF 01 00")));
+  readtrack();
+  EXPECT_EQ(Mf_currtime, 0);
+  EXPECT_EQ(to_hex(trackdata_bytes()), "00 FF 01 00");
+}
+
+TEST(Parser, DeltaWithoutAFourByteFormIsFatal) {
+  memory_input in(chunk("MTrk", from_hex("81 80 80 80 00 FF 01 00")));
+  EXPECT_EQ(fatal_message([] { readtrack(); }), "Error: delta time too large\n");
+}
+
+struct failure_case {
+  const char* events;
+  const char* message;
+};
+
+TEST(Parser, Failures) {
+  const failure_case cases[] = {
+      {"3C 40", "Error: unexpected running status\n"},
+      {"00 FF 03 00 00 40", "Error: unexpected byte: 0x40\n"},
+      {"00 F0 00 00 40", "Error: unexpected byte: 0x40\n"},
+      {"00 F1 00", "Error: unexpected byte: 0xf1\n"},
+      {"00 FE", "Error: unexpected byte: 0xfe\n"},
+      {"00 90 3C", "Error: premature EOF\n"},
+      {"00 FF 01 05 41", "Error: premature EOF\n"},
+  };
+  for (const failure_case& c : cases) {
+    memory_input in(chunk("MTrk", from_hex(c.events)));
+    EXPECT_EQ(fatal_message([] { readtrack(); }), c.message) << c.events;
+  }
+  memory_input in(bytes{'M', 'T', 'r', 'x'});
+  EXPECT_EQ(fatal_message([] { readtrack(); }), "Error: expecting MTrk\n");
+}
+
+TEST(Parser, ForgedLengthsCostNoMemory) {
+  // A meta event claiming 0x7FFFFFFF data bytes in a tiny input ends with premature EOF
+  // after gathering what is there.
+  memory_input in(chunk("MTrk", from_hex("00 FF 01 87 FF FF FF 7F 41 42"), 0xFFFFFFF0));
+  EXPECT_EQ(fatal_message([] { readtrack(); }), "Error: premature EOF\n");
+  EXPECT_LE(Msgsize, 256u);
+}
