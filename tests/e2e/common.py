@@ -1,0 +1,81 @@
+"""Shared pieces of the end-to-end tests: the built binary, the corpus, temporary folders,
+and two independent judges of a MIDI file (midicsv and mido)."""
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.environ.get("TRACKSNIP_SOURCE", os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(SOURCE, "tools"))
+
+import mido  # noqa: E402
+import smfbuild  # noqa: E402,F401
+
+BINARY = os.environ.get("TRACKSNIP", os.path.join(SOURCE, "build", "tracksnip"))
+CORPUS = os.environ.get("TRACKSNIP_CORPUS", os.path.join(SOURCE, "..", "shared", "corpus"))
+
+
+def corpus_files():
+    return sorted(glob.glob(os.path.join(CORPUS, "**", "*.mid"), recursive=True))
+
+
+def run(args, stdin=None, timeout=30):
+    """Runs tracksnip; returns (status, stdout bytes, stderr text)."""
+    p = subprocess.run([BINARY] + list(args), input=stdin, capture_output=True, timeout=timeout)
+    return p.returncode, p.stdout, p.stderr.decode("utf-8", "replace")
+
+
+def chunks(data):
+    """The chunks of a MIDI file as (tag, data) pairs, header first."""
+    out, at = [], 0
+    while at + 8 <= len(data):
+        n = int.from_bytes(data[at + 4:at + 8], "big")
+        out.append((data[at:at + 4], data[at + 8:at + 8 + n]))
+        at += 8 + n
+    return out
+
+
+def midicsv_accepts(path):
+    p = subprocess.run(["midicsv", path], capture_output=True)
+    return p.returncode == 0 and b"End_of_file" in p.stdout, p.stdout.decode("latin-1")
+
+
+def load(path):
+    return mido.MidiFile(path)
+
+
+def absolute(track):
+    """(absolute tick, message) for every message of a mido track."""
+    t, out = 0, []
+    for m in track:
+        t += m.time
+        out.append((t, m))
+    return out
+
+
+class TempDirTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="tracksnip-e2e-")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write(self, name, data):
+        p = self.path(name)
+        with open(p, "wb") as f:
+            f.write(data)
+        return p
+
+    def read(self, name):
+        with open(self.path(name), "rb") as f:
+            return f.read()
+
+    def leftovers(self):
+        return [n for n in os.listdir(self.dir) if "tracksnip-" in n]

@@ -1,0 +1,102 @@
+"""Cuts of real files by ticks, tracks and channels, judged by mido: the output parses, the
+channel messages of the selected channels inside the interval stand shifted by its start,
+programs and channel pressure from before it stand at time 0, no note is left sounding, and
+every track ends with exactly one end-of-track."""
+import os
+import unittest
+
+from common import TempDirTest, absolute, corpus_files, load, midicsv_accepts, run
+
+SETUP = ("program_change", "aftertouch")
+
+
+def expected_channel_messages(track, start, end, channels):
+    """What the cut should keep of one input track, as (output tick, message) in order."""
+    out = []
+    for t, m in absolute(track):
+        if end > 0 and t > end:
+            break
+        if not hasattr(m, "channel") or m.channel not in channels:
+            continue
+        if t >= start:
+            out.append((t - max(start, 0), m.copy(time=0)))
+        elif m.type in SETUP:
+            out.append((0, m.copy(time=0)))
+    return out
+
+
+def sounding_at_end(track):
+    on = set()
+    for m in track:
+        if m.type == "note_on" and m.velocity > 0:
+            on.add((m.channel, m.note))
+        elif m.type in ("note_on", "note_off"):
+            on.discard((m.channel, m.note))
+    return on
+
+
+class Cuts(TempDirTest):
+    def check_cut(self, path, start, end, channels, tracks=None):
+        src = load(path)
+        out = self.path("cut.mid")
+        args = ["-from", str(start), "-to", str(end)]
+        if channels != set(range(16)):
+            args += ["-chns", ",".join(str(c + 1) for c in sorted(channels))]
+        if tracks:
+            args += ["-trks", ",".join(str(t) for t in tracks)]
+        status, _, stderr = run(args + [path, out])
+        self.assertEqual(status, 0, stderr)
+        ok, csv = midicsv_accepts(out)
+        self.assertTrue(ok)
+        cut = load(out)
+        chosen = [i for i in range(len(src.tracks)) if not tracks or i + 1 in tracks]
+        self.assertEqual(len(cut.tracks), len(chosen))
+        for i, t in zip(chosen, cut.tracks):
+            self.assertEqual([m.type for m in t].count("end_of_track"), 1)
+            self.assertEqual(t[-1].type, "end_of_track")
+            self.assertEqual(sounding_at_end(t), set())
+            want = expected_channel_messages(src.tracks[i], start, end, channels)
+            got = [(tick, m.copy(time=0)) for tick, m in absolute(t) if hasattr(m, "channel")]
+            self.assertEqual(got[:len(want)], want, "track %d" % (i + 1))
+            for _, m in got[len(want):]:  # only the closing note-offs and the filler pair follow
+                self.assertIn(m.type, ("note_off", "note_on"))
+                self.assertEqual(m.velocity, 0)
+        return cut
+
+    def parseable(self):
+        files = []
+        for f in corpus_files():
+            if run(["-from", "0", "-to", "0", f, os.devnull])[0] == 0 and os.path.getsize(f) > 14:
+                files.append(f)
+        return files
+
+    def test_middle_of_every_parseable_file(self):
+        files = self.parseable()
+        self.assertGreater(len(files), 250)
+        for f in files:
+            length = max((sum(m.time for m in t) for t in load(f).tracks), default=0)
+            with self.subTest(os.path.relpath(f)):
+                self.check_cut(f, length // 4, 3 * length // 4, set(range(16)))
+
+    def test_channels_and_tracks(self):
+        names = ["test-multichannel-chords-3.mid", "test-all-gm-percussion.mid", "test-all-gs-sounds.mid",
+                 "header-type-01-multi-track.mid", "test-karaoke-kar.mid"]
+        files = [f for f in corpus_files() if os.path.basename(f) in names]
+        self.assertEqual(len(files), len(names))
+        for f in files:
+            n = len(load(f).tracks)
+            for channels in ({0}, {9}, {1, 2, 9}):
+                with self.subTest(os.path.basename(f), channels=channels):
+                    self.check_cut(f, 0, -1, channels)
+                    self.check_cut(f, 200, 5000, channels, tracks=[1, n] if n > 1 else [1])
+
+    def test_programs_from_before_the_start_stand_at_zero(self):
+        f = [p for p in corpus_files() if p.endswith("test-all-gm-sounds.mid")][0]
+        cut = self.check_cut(f, 5000, 9000, set(range(16)))
+        programs = [(tick, m) for t in cut.tracks for tick, m in absolute(t) if m.type == "program_change"]
+        self.assertTrue(programs)
+        self.assertTrue(any(tick == 0 for tick, _ in programs))
+
+
+if __name__ == "__main__":
+    unittest.main()

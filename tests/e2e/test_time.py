@@ -1,0 +1,113 @@
+"""Cuts in seconds and beats under the first track's tempo changes. The duration line is
+checked against mido's own tick/second conversion, and the cut against the tick that the
+conversion rules give (single-precision seconds, truncation toward zero)."""
+import os
+import struct
+import unittest
+
+import mido
+from common import SOURCE, TempDirTest, corpus_files, load, run
+from smfbuild import eot, ev, meta, smf, tempo, track
+
+
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def tempo_segments(first_track, division):
+    """(tick, tempo, seconds) records as the program keeps them: seconds in single precision."""
+    segs = [(0, 500000, 0.0)]
+    tick, current = 0, 500000
+    for m in first_track:
+        tick += m.time
+        if m.type == "set_tempo":
+            t0, _, s0 = segs[-1]
+            segs.append((tick, m.tempo, f32(s0 + current * (tick - t0) / (1e6 * division))))
+            current = m.tempo
+    return segs[:1999]
+
+
+def seconds_to_tick(segs, s, division):
+    s = f32(s)
+    for j in range(1, len(segs)):
+        if segs[j][2] > s:
+            (ta, _, sa), (tb, _, sb) = segs[j - 1], segs[j]
+            return int(ta + (tb - ta) * ((s - sa) / (sb - sa)))
+    tk, tempo_k, sk = segs[-1]
+    return int(tk + ((s - sk) * division * 1e6) / tempo_k)
+
+
+def mido_seconds(first_track, division, tick):
+    """Seconds at a tick by mido's tick2second over the first track's tempo changes."""
+    total, at, current = 0.0, 0, 500000
+    for m in first_track:
+        if at + m.time > tick:
+            break
+        total += mido.tick2second(m.time, division, current)
+        at += m.time
+        if m.type == "set_tempo":
+            current = m.tempo
+    return total + mido.tick2second(tick - at, division, current)
+
+
+def many_tempos():
+    events = [meta(0, 0x03, b"accelerando")]
+    for i in range(40):
+        events.append(tempo(0 if i == 0 else 240, 700000 - 12000 * i))
+    events.append(eot(0))
+    notes = []
+    for i in range(80):
+        notes += [ev(0, 0x90, 60 + i % 12, 80), ev(120, 0x80, 60 + i % 12, 0)]
+    return smf(1, 480, track(*events), track(*notes, eot()))
+
+
+class Seconds(TempDirTest):
+    def files(self):
+        with_tempo = [f for f in corpus_files() if run(["-from", "0", "-to", "0", f, os.devnull])[0] == 0
+                      and os.path.getsize(f) > 14 and not load(f).ticks_per_beat & 0x8000
+                      and load(f).tracks and any(m.type == "set_tempo" for m in load(f).tracks[0])]
+        self.assertTrue(with_tempo)
+        return with_tempo + [os.path.join(SOURCE, "sample", "song.mid"), self.write("many.mid", many_tempos())]
+
+    def test_seconds_cut_matches_mido_and_the_tick_rules(self):
+        for f in self.files():
+            src = load(f)
+            length = max(sum(m.time for m in t) for t in src.tracks)
+            total = mido_seconds(src.tracks[0], src.ticks_per_beat, length)
+            for a, b in [(0.1, 0.7), (total / 3, 2 * total / 3), (0.0, total / 2)]:
+                with self.subTest(os.path.basename(f), fromsec=a, tosec=b):
+                    status, out, err = run(["-fromsec", "%.4f" % a, "-tosec", "%.4f" % b, f, self.path("s.mid")])
+                    self.assertEqual(status, 0, err)
+                    segs = tempo_segments(src.tracks[0], src.ticks_per_beat)
+                    t1 = seconds_to_tick(segs, float("%.4f" % a), src.ticks_per_beat)
+                    t2 = seconds_to_tick(segs, float("%.4f" % b), src.ticks_per_beat)
+                    expected = (mido_seconds(src.tracks[0], src.ticks_per_beat, t2)
+                                - mido_seconds(src.tracks[0], src.ticks_per_beat, t1))
+                    self.assertAlmostEqual(float(out), expected, delta=1e-4)
+                    # The same cut in ticks gives the same file.
+                    self.assertEqual(run(["-from", str(t1), "-to", str(t2), f, self.path("t.mid")])[0], 0)
+                    self.assertEqual(self.read("s.mid"), self.read("t.mid"))
+
+    def test_beats_are_quarter_notes(self):
+        song = os.path.join(SOURCE, "sample", "song.mid")
+        status, out, _ = run(["-frombeat", "4", "-tobeat", "12", song, self.path("b.mid")])
+        self.assertEqual(status, 0)
+        run(["-from", "1920", "-to", "5760", song, self.path("t.mid")])
+        self.assertEqual(self.read("b.mid"), self.read("t.mid"))
+        self.assertEqual(out, b"4.666668\n")
+
+    def test_prescan_leaves_the_first_track_as_it_was(self):
+        # Tempo events past the cut's end change the map but not the cut.
+        notes = [ev(0, 0x90, 60, 80), ev(960, 0x80, 60, 0)]
+        plain = smf(1, 480, track(*notes, eot(5000)), track(*notes, eot()))
+        tempos = smf(1, 480, track(*notes, tempo(3000, 300000), tempo(100, 900000), eot(1900)),
+                     track(*notes, eot()))
+        a, b = self.write("a.mid", plain), self.write("b.mid", tempos)
+        for args in (["-from", "100", "-to", "2000"], ["-chns", "1", "-to", "1000"]):
+            run(args + [a, self.path("a.out")])
+            run(args + [b, self.path("b.out")])
+            self.assertEqual(self.read("a.out"), self.read("b.out"))
+
+
+if __name__ == "__main__":
+    unittest.main()
