@@ -14,6 +14,7 @@
 #include "common/state.h"
 
 static constexpr size_t input_buffer_size = 1 << 20;
+static const std::string standard_stream = "-";  // the name of standard input and output
 
 [[noreturn]] static void cannot_open_input(const char* name) {
   throw run_end{1, std::string("cannot open input file ") + name + "\n", false};
@@ -44,7 +45,7 @@ static FILE* seekable_copy(FILE* in) {
 }
 
 void open_input(const char* name) {
-  bool from_stdin = std::string(name) == "-";
+  bool from_stdin = name == standard_stream;
   FILE* in = from_stdin ? stdin : std::fopen(name, "rb");
   if (in == nullptr) cannot_open_input(name);
   struct stat st;
@@ -92,8 +93,10 @@ static mode_t new_file_mode() {
 }
 
 void open_output(const char* name) {
-  if (std::string(name) == "-") {
-    fp = stdout;
+  if (name == standard_stream) {
+    fp = std::tmpfile();
+    if (fp == nullptr) cannot_open_output(name);
+    out_path = standard_stream;
     msg_out = stderr;
     return;
   }
@@ -125,14 +128,21 @@ void open_output(const char* name) {
   }
 }
 
+// Standard output receives the finished file in one go, so that a failed run sends nothing.
+static bool copy_to_stdout(FILE* staged) {
+  std::rewind(staged);
+  char block[1 << 16];
+  size_t n;
+  while ((n = std::fread(block, 1, sizeof block, staged)) > 0)
+    if (std::fwrite(block, 1, n, stdout) != n) return false;
+  return !std::ferror(staged) && std::fflush(stdout) == 0;
+}
+
 void commit_output(const char* name) {
   FILE* out = fp;
   fp = nullptr;
   bool failed = std::fflush(out) != 0 || std::ferror(out);
-  if (out == stdout) {
-    if (failed) cannot_write(name);
-    return;
-  }
+  if (!failed && out_path == standard_stream) failed = !copy_to_stdout(out);
   failed = (std::fclose(out) != 0) || failed;
   if (!failed && !out_temp.empty()) failed = std::rename(out_temp.c_str(), out_path.c_str()) != 0;
   if (failed) {
@@ -143,7 +153,7 @@ void commit_output(const char* name) {
 }
 
 void discard_output() {
-  if (fp != nullptr && fp != stdout) std::fclose(fp);
+  if (fp != nullptr) std::fclose(fp);
   fp = nullptr;
   if (!out_temp.empty()) unlink(out_temp.c_str());
   out_temp.clear();

@@ -7,7 +7,8 @@
 void open_input(const char* name);
 void close_input();
 
-// "-" is standard output; devices, FIFOs and terminals are written directly.
+// "-" is standard output, which gets the file only once it is complete.
+// Devices, FIFOs and terminals are written directly.
 void open_output(const char* name);
 // Closes the output and puts it in place; a failed write ends the run.
 void commit_output(const char* name);
