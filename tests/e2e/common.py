@@ -39,9 +39,16 @@ def chunks(data):
     return out
 
 
-def midicsv_accepts(path):
-    p = subprocess.run(["midicsv", path], capture_output=True)
-    return p.returncode == 0 and b"End_of_file" in p.stdout, p.stdout.decode("latin-1")
+def midicsv_accepts(path, limit=1 << 24):
+    """midicsv reads the whole file to its end. (It can loop forever on a broken track, so its
+    output is bounded: a file that makes it print more than limit bytes is refused.)"""
+    p = subprocess.Popen(["midicsv", path], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    out = p.stdout.read(limit + 1)
+    if len(out) > limit:
+        p.kill()
+    p.wait()
+    ok = len(out) <= limit and p.returncode == 0 and b"End_of_file" in out
+    return ok, out.decode("latin-1")
 
 
 def load(path):

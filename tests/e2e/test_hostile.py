@@ -1,0 +1,164 @@
+"""Hostile input: the corrupt files of the corpus and mutations made here (truncations, bad
+tags, forged lengths, missing tracks, odd divisions, tempo 0). Every run ends with status 0 and
+a file midicsv accepts, or with status 1 and one of the program's own error texts; a failed run
+leaves an existing output as it was and no temporary file behind. Memory and time stay bounded."""
+import os
+import re
+import resource
+import subprocess
+import time
+import unittest
+
+from common import BINARY, TempDirTest, chunks, corpus_files, midicsv_accepts
+from smfbuild import chunk, eot, ev, header, meta, smf, sysex, tempo, track, vlq
+
+SANITIZED = os.environ.get("TRACKSNIP_SANITIZED", "0") == "1"
+ERROR_TEXT = re.compile(r"^Error: (premature EOF|expecting MTrk|expecting MThd|unexpected byte: 0x[0-9a-f]{2}"
+                        r"|unexpected running status|delta time too large|malloc error!"
+                        r"|the division gives no time scale"
+                        r"|beat positions need a division in ticks per quarter note"
+                        r"|replace offset -?\d+ is outside track -?\d+)$")
+OPTION_SETS = [[], ["-from", "480", "-to", "960"], ["-chns", "1,10"], ["-fromsec", "0.5", "-tosec", "2"],
+               ["-frombeat", "1"], ["-trks", "2,3", "-to", "100"], ["-replace", "1,2,3"]]
+PRECIOUS = b"an output that must survive"
+
+
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def base_files():
+    names = ["test-multichannel-chords-1.mid", "test-karaoke-kar.mid", "test-sysex-7f-04-04-master-coarse-tuning.mid"]
+    files = [read_file(f) for f in corpus_files() if os.path.basename(f) in names]
+    song = smf(1, 480, track(tempo(0, 500000), meta(0, 0x58, bytes([4, 2, 24, 8])), tempo(960, 0), eot(960)),
+               track(ev(0, 0xC0, 5), ev(0, 0x90, 60, 90), ev(500, 62, 90), ev(500, 0x80, 60, 0), eot()),
+               track(sysex(0, b"\x7e\x7f\x09\x01\xf7"), ev(10, 0x99, 36, 100), ev(1000, 0x89, 36, 0), eot()))
+    return files + [song]
+
+
+def mutations(data):
+    """(name, bytes) for many damaged versions of one file."""
+    bounds, at = [], 0
+    for tag, body in chunks(data):
+        bounds += [at, at + 4, at + 8]
+        at += 8 + len(body)
+        bounds.append(at)
+    for cut in sorted(set(bounds + list(range(0, len(data), max(1, len(data) // 24))))):
+        yield "truncated at %d" % cut, data[:cut]
+    for at in [b for b in bounds if b + 8 <= len(data)][::3]:
+        if data[at:at + 4] in (b"MTrk", b"MThd"):
+            yield "bad tag at %d" % at, data[:at] + b"MTrX" + data[at + 4:]
+            for forged in (0x7FFFFFFF, 0xFFFFFFF0, 0x80000000, 0):
+                yield "length %x at %d" % (forged, at), data[:at + 4] + forged.to_bytes(4, "big") + data[at + 8:]
+    ntrks = int.from_bytes(data[10:12], "big")
+    yield "ntrks too large", data[:10] + (ntrks + 5).to_bytes(2, "big") + data[12:]
+    for division in (0, 0xE728, 0xE700, 0xFF01):
+        yield "division %x" % division, data[:12] + division.to_bytes(2, "big") + data[14:]
+
+
+def forged_events():
+    yield "meta 0x7FFFFFFF", smf(0, 480, track(b"\x00\xff\x01" + vlq(0x7FFFFFFF) + b"abc"))
+    yield "sysex five-byte length", smf(0, 480, track(b"\x00\xf0\x8f\xff\xff\xff\x7f" + b"x" * 40))
+    yield "negative five-byte length", smf(0, 480, track(b"\x00\xff\x01\x88\x80\x80\x80\x00", eot()))
+    yield "five-byte delta", smf(0, 480, track(b"\x8f\xff\xff\xff\x7f\xff\x01\x00", eot()))
+    yield "huge delta sum", smf(0, 480, track(*[b"\x87\xff\xff\xff\x7f\xf7\x00"] * 4, eot()))
+    yield "track 0xFFFFFFF0", header(0, 1, 480) + chunk(b"MTrk", eot(), 0xFFFFFFF0)
+    yield "header 0xFFFFFFF0", chunk(b"MThd", b"\x00\x00\x00\x01\x01\xe0", 0xFFFFFFF0) + track(eot())
+
+
+
+
+class Hostile(TempDirTest):
+    def judge(self, name, data, options):
+        src = self.write("in.mid", data)
+        out = self.write("out.mid", PRECIOUS)
+        p = subprocess.run([BINARY] + options + [src, out], capture_output=True, timeout=20)
+        err = p.stderr.decode("utf-8", "replace")
+        self.assertNotIn("runtime error", err)
+        self.assertNotIn("Sanitizer", err)
+        if p.returncode == 0 and (options == [] or options[0] == "-replace"):
+            # Copied unparsed: each chunk is one of the input's (cut short where the input ends,
+            # patched by -replace), or the stand-in for a missing track.
+            for tag, body in chunks(self.read("out.mid"))[1:]:
+                self.assertEqual(tag, b"MTrk")
+                if body == b"\x00\xff/\x00":
+                    continue
+                copied = re.escape(body[:2]) + b"." + re.escape(body[3:]) if len(body) > 2 else re.escape(body)
+                self.assertRegex(data, re.compile(copied, re.S), name)
+            if midicsv_accepts(src)[0]:
+                self.assertTrue(midicsv_accepts(out)[0], "midicsv refused the copy of %s" % name)
+        elif p.returncode == 0:
+            ok, _ = midicsv_accepts(out)
+            self.assertTrue(ok, "midicsv refused the output of %s %s" % (name, options))
+        else:
+            self.assertEqual(p.returncode, 1, err)
+            self.assertRegex(err.splitlines()[-1], ERROR_TEXT)
+            self.assertEqual(self.read("out.mid"), PRECIOUS)
+        self.assertEqual(self.leftovers(), [])
+
+    def test_corrupt_corpus_files(self):
+        corrupt = [f for f in corpus_files()
+                   if re.search(r"test-(corrupt|illegal|non-midi|not-a-midi|empty)|0xF[1-9A-F]-", f)]
+        self.assertGreater(len(corrupt), 25)
+        for f in corrupt:
+            for options in OPTION_SETS:
+                with self.subTest(os.path.basename(f), options=options):
+                    self.judge(f, read_file(f), options)
+
+    def test_mutations(self):
+        for i, data in enumerate(base_files()):
+            for name, mutated in mutations(data):
+                for options in OPTION_SETS[:4] if i else OPTION_SETS:
+                    with self.subTest(name, file=i, options=options):
+                        self.judge(name, mutated, options)
+
+    def test_forged_lengths(self):
+        for name, data in forged_events():
+            for options in OPTION_SETS:
+                with self.subTest(name, options=options):
+                    self.judge(name, data, options)
+
+
+class Bounds(TempDirTest):
+    def peak(self, args):
+        """Peak RSS in MiB and wall seconds of one run, measured by GNU time (a small parent,
+        so that the figure is the program's own)."""
+        start = time.monotonic()
+        p = subprocess.run(["/usr/bin/time", "-f", "%M", BINARY] + args, capture_output=True)
+        seconds = time.monotonic() - start
+        return int(p.stderr.decode().split()[-1]) / 1024, seconds
+
+    @unittest.skipIf(SANITIZED, "the sanitizers' own memory and time dominate")
+    def test_forged_lengths_cost_no_memory(self):
+        for name, data in forged_events():
+            with self.subTest(name):
+                src = self.write("in.mid", data)
+                for options in (["-from", "1"], []):
+                    rss, seconds = self.peak(options + [src, self.path("out.mid")])
+                    self.assertLess(rss, 8, "MiB")
+                    self.assertLess(seconds, 1.0)
+
+    @unittest.skipIf(SANITIZED, "the sanitizers' own memory and time dominate")
+    def test_a_megabyte_in_well_under_a_second(self):
+        notes = b"".join(ev(1, 0x90 | (i % 16), i % 128, 64) + ev(1, 0x80 | (i % 16), i % 128, 0) for i in range(60000))
+        big_sysex = sysex(0, b"\x43" * (1 << 20) + b"\xf7")
+        for data in (smf(1, 480, track(notes, eot()), track(notes, eot())), smf(0, 480, track(big_sysex, eot()))):
+            self.assertLess(len(data), 1 << 21)
+            src = self.write("in.mid", data)
+            for options in ([], ["-from", "100"], ["-chns", "1", "-fromsec", "0.1"]):
+                rss, seconds = self.peak(options + [src, self.path("out.mid")])
+                self.assertLess(seconds, 1.0)
+                self.assertLess(rss, 3 * len(data) / 2**20 + 8)
+
+    @unittest.skipIf(SANITIZED, "timing under sanitizers is not the program's")
+    def test_time_is_linear_in_a_sysex_dump(self):
+        times = []
+        for mib in (2, 8):
+            src = self.write("in.mid", smf(0, 480, track(sysex(0, b"\x43" * (mib << 20) + b"\xf7"), eot())))
+            times.append(min(self.peak(["-from", "1", src, self.path("out.mid")])[1] for _ in range(3)))
+        self.assertLess(times[1] / times[0], 6)
+
+
+if __name__ == "__main__":
+    unittest.main()
