@@ -26,7 +26,7 @@ void write_missing_track(int i, bool selected, FILE* out) {
 void append_rest_of_track() {
   int64_t want = Mf_toberead > 0 ? Mf_toberead : 0;
   while (want > 0) {
-    if (trackdata_length == trackdata_size) grow_trackdata();
+    if (trackdata_length == trackdata_size) grow_trackdata(1);
     size_t part = static_cast<size_t>(std::min<int64_t>(want, trackdata_size - trackdata_length));
     size_t got = read_block(trackdata + trackdata_length, part);
     trackdata_length += got;

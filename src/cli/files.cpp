@@ -12,8 +12,8 @@
 
 #include "common/run_end.h"
 #include "common/state.h"
+#include "smf/input.h"
 
-static constexpr size_t input_buffer_size = 1 << 20;
 static const std::string standard_stream = "-";  // the name of standard input and output
 
 [[noreturn]] static void cannot_open_input(const char* name) {
@@ -28,46 +28,50 @@ static const std::string standard_stream = "-";  // the name of standard input a
   throw run_end{1, std::string("Error: cannot write ") + name + "\n", true};
 }
 
-// Copies a stream that cannot be sought into an unnamed temporary file; returns it rewound.
-static FILE* seekable_copy(FILE* in) {
+// Copies an input that cannot be sought (a pipe, a terminal) into an unnamed temporary file;
+// returns its descriptor, at its start, or -1.
+static int seekable_copy(int fd) {
   FILE* copy = std::tmpfile();
-  if (copy == nullptr) return nullptr;
+  if (copy == nullptr) return -1;
+  int copy_fd = dup(fileno(copy));
+  std::fclose(copy);
+  if (copy_fd < 0) return -1;
   char block[1 << 16];
-  size_t n;
-  while ((n = std::fread(block, 1, sizeof block, in)) > 0)
-    if (std::fwrite(block, 1, n, copy) != n) break;
-  if (std::ferror(in) || std::ferror(copy) || std::fflush(copy) != 0) {
-    std::fclose(copy);
-    return nullptr;
+  for (;;) {
+    ssize_t n = read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) break;
+    if (n < 0 || write(copy_fd, block, static_cast<size_t>(n)) != n) {
+      close(copy_fd);
+      return -1;
+    }
   }
-  std::rewind(copy);
-  return copy;
+  lseek(copy_fd, 0, SEEK_SET);
+  return copy_fd;
 }
 
 void open_input(const char* name) {
   bool from_stdin = name == standard_stream;
-  FILE* in = from_stdin ? stdin : std::fopen(name, "rb");
-  if (in == nullptr) cannot_open_input(name);
+  int fd = from_stdin ? STDIN_FILENO : open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) cannot_open_input(name);
   struct stat st;
-  if (fstat(fileno(in), &st) != 0 || S_ISDIR(st.st_mode)) {
-    if (!from_stdin) std::fclose(in);
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (!from_stdin) close(fd);
     cannot_open_input(name);
   }
   if (!S_ISREG(st.st_mode)) {
-    FILE* copy = seekable_copy(in);
-    if (!from_stdin) std::fclose(in);
-    if (copy == nullptr) cannot_open_input(name);
-    in = copy;
-    if (fstat(fileno(in), &st) != 0) cannot_open_input(name);
+    int copy = seekable_copy(fd);
+    if (!from_stdin) close(fd);
+    if (copy < 0 || fstat(copy, &st) != 0) cannot_open_input(name);
+    fd = copy;
   }
-  std::setvbuf(in, nullptr, _IOFBF, input_buffer_size);
-  F_in = in;
-  in_size = st.st_size;
+  attach_input(fd, st.st_size);
 }
 
 void close_input() {
-  if (F_in != nullptr && F_in != stdin) std::fclose(F_in);
-  F_in = nullptr;
+  int fd = in_fd;
+  detach_input();
+  if (fd > STDIN_FILENO) close(fd);
 }
 
 // Follows symbolic links to the file they finally name, so that the link itself stays.

@@ -22,7 +22,11 @@ std::string out_temp;
 int format;
 int ntrks;
 int division;
-FILE* F_in;
+int in_fd;
+unsigned char* in_buf;
+const unsigned char* in_ptr;
+const unsigned char* in_end;
+int64_t in_base;
 int64_t in_size;
 FILE* fp;
 int64_t Mf_toberead;
@@ -65,7 +69,10 @@ void reset_run_state() {
   out_temp.clear();
 
   format = ntrks = division = 0;
-  F_in = nullptr;
+  in_fd = -1;
+  in_buf = nullptr;
+  in_ptr = in_end = nullptr;
+  in_base = 0;
   in_size = 0;
   fp = nullptr;
   Mf_toberead = 0;

@@ -28,8 +28,13 @@ extern std::string out_temp;  // the temporary renamed over out_path at the end;
 extern int format;
 extern int ntrks;
 extern int division;
-extern FILE* F_in;            // the input, read through a large buffer
-extern int64_t in_size;       // bytes in the input, bounds every first allocation
+// The input, read from in_fd through one large buffer (or served from memory when in_fd is -1).
+extern int in_fd;
+extern unsigned char* in_buf;        // the buffer
+extern const unsigned char* in_ptr;  // the next byte to read
+extern const unsigned char* in_end;  // the end of the bytes in the buffer
+extern int64_t in_base;              // input offset of in_buf[0]
+extern int64_t in_size;              // bytes in the input, bounds every first allocation
 extern FILE* fp;              // the output (a temporary beside the output path, or the device itself)
 extern int64_t Mf_toberead;   // bytes of the current chunk not yet read; below 0 once read past its end
 

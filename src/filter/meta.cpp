@@ -16,7 +16,7 @@ void mf_write_tempo(int tempo) {
   if (d < 0) {
     eputc(0x00);
   } else {
-    write_delta(d);
+    WriteVarLen(checked_delta(d));
     Mf_currcopytime = Mf_currtime;
   }
   eputc(0xFF);
@@ -84,11 +84,11 @@ void metaevent(int type) {
 void sysex() { copy_sysex(msgleng(), msg()); }
 
 void copy_sysex(size_t length, const unsigned char* data) {
-  delta_step();
+  WriteVarLen(delta_step());
   eputc(0xF0);
   if (length - 1 > 0x0FFFFFFF) mferror("system exclusive message too long");
   WriteVarLen(static_cast<uint32_t>(length - 1));
-  for (size_t i = 1; i < length; i++) eputc(data[i]);
+  append_bytes(data + 1, length - 1);
 }
 
 void copy_metaeot() {
@@ -106,7 +106,7 @@ void writechanmsg_at_0() {
   eputc(0x9F);
   eputc(0x00);
   eputc(0x00);
-  write_delta(duration);
+  WriteVarLen(checked_delta(duration));
   eputc(0x8F);
   eputc(0x00);
   eputc(0x00);

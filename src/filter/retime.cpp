@@ -10,15 +10,15 @@
 #include "smf/errors.h"
 #include "smf/trackbuf.h"
 
-void write_delta(int d) {
+uint32_t checked_delta(int32_t d) {
   if (d > 0x0FFFFFFF) mferror("delta time too large");
-  WriteVarLen(static_cast<uint32_t>(d));
+  return static_cast<uint32_t>(d);
 }
 
-void delta_step() {
+uint32_t delta_step() {
   int32_t d = wrap_sub(Mf_currtime, Mf_currcopytime);
-  write_delta(d < 0 ? 0 : d);
   if (Mf_currtime >= start_tick) Mf_currcopytime = Mf_currtime;
+  return d < 0 ? 0 : checked_delta(d);
 }
 
 int cut_beginning() { return Mf_currtime < start_tick; }
@@ -26,17 +26,20 @@ int cut_beginning() { return Mf_currtime < start_tick; }
 int cut_ending() { return end_tick > 0 && Mf_currtime > end_tick; }
 
 void mf_write_midi_event(unsigned type, int channel, const unsigned char* data, int size) {
-  delta_step();
+  uint32_t delta = delta_step();
   if (channel > 15) mferror("error: MIDI channel greater than 16");
-  eputc(static_cast<int>(type) | channel);
-  for (int i = 0; i < size; i++) eputc(data[i]);
+  unsigned char* p = put_varlen(reserve_trackdata(4 + 1 + 2), delta);
+  *p++ = static_cast<unsigned char>(type | static_cast<unsigned>(channel));
+  for (int i = 0; i < size; i++) *p++ = data[i];
+  commit_trackdata(p);
 }
 
 void mf_write_meta_event(int type, const unsigned char* data, size_t size) {
-  delta_step();
-  eputc(0xFF);
-  eputc(type);
+  uint32_t delta = delta_step();
   if (size > 0x0FFFFFFF) mferror("meta event too long");
-  WriteVarLen(static_cast<uint32_t>(size));
-  for (size_t i = 0; i < size; i++) eputc(data[i]);
+  unsigned char* p = put_varlen(reserve_trackdata(4 + 2 + 4), delta);
+  *p++ = 0xFF;
+  *p++ = static_cast<unsigned char>(type);
+  commit_trackdata(put_varlen(p, static_cast<uint32_t>(size)));
+  append_bytes(data, size);
 }

@@ -2,12 +2,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
-// Writes a delta time; one with no four-byte form ends the run.
-void write_delta(int d);
-// The delta step: the delta from the last written event (0 for events before the interval),
-// then the output clock follows events inside the interval.
-void delta_step();
+// Checks a delta time: one with no four-byte form ends the run.
+uint32_t checked_delta(int32_t d);
+// The delta step: the delta from the last written event (0 for events before the interval);
+// the output clock then follows events inside the interval.
+uint32_t delta_step();
 // 1 when the current event lies before the interval.
 int cut_beginning();
 

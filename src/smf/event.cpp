@@ -15,21 +15,9 @@ void badbyte(int c) {
   mferror(text);
 }
 
-event_kind read_event(int& running_status, smf_event& ev) {
-  int c = egetc();
-  if (c < 0x80) {
-    if (running_status == 0) mferror("unexpected running status");
-  } else {
-    running_status = c;
-  }
-  int status = running_status;
-  int n = chantype[status >> 4];
-  if (n > 0) {
-    ev.status = status;
-    ev.c1 = c < 0x80 ? c : egetc();
-    ev.c2 = n == 2 ? egetc() : 0;
-    return event_kind::channel;
-  }
+void unexpected_running_status() { mferror("unexpected running status"); }
+
+event_kind read_other_event(int c, smf_event& ev) {
   switch (c) {
     case 0xFF: {
       ev.type = egetc();

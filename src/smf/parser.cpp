@@ -18,19 +18,22 @@ int readtrack() {
 
   int running_status = 0;
   smf_event ev;
-  while (Mf_toberead > 0) {
-    Mf_currtime = wrap_add(Mf_currtime, readvarinum());
+  input_cursor in;
+  int32_t now = 0;  // Mf_currtime, kept in a register: the handlers only read it
+  while (in.toberead() > 0) {
+    Mf_currtime = now = wrap_add(now, readvarinum(in));
     if (cut_ending()) {
       flag_metaeot = 1;
       break;
     }
-    switch (read_event(running_status, ev)) {
+    switch (read_event(in, running_status, ev)) {
       case event_kind::channel: chanmessage(ev.status, ev.c1, ev.c2); break;
       case event_kind::meta: metaevent(ev.type); break;
       case event_kind::sysex: sysex(); break;
       case event_kind::escape: break;
     }
   }
+  in.publish();
   if (Mf_currtime > max_currtime) max_currtime = Mf_currtime;
   return max_currtime;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "smf/errors.h"
 #include "smf/input.h"
@@ -27,8 +28,8 @@ void alloc_trackdata() {
   }
 }
 
-void grow_trackdata() {
-  size_t capacity = std::max<size_t>(trackdata_size * 2, 64);
+void grow_trackdata(size_t n) {
+  size_t capacity = std::max({trackdata_size * 2, trackdata_length + n, size_t{64}});
   trackdata = allocate(trackdata, capacity);
   trackdata_size = capacity;
 }
@@ -39,12 +40,9 @@ void free_trackdata() {
   trackdata_length = trackdata_size = 0;
 }
 
-void WriteVarLen(uint32_t value) {
-  uint32_t groups = value & 0x7f;
-  while ((value >>= 7) != 0) groups = groups << 8 | 0x80 | (value & 0x7f);
-  for (;;) {
-    eputc(static_cast<int>(groups & 0xff));
-    if (!(groups & 0x80)) break;
-    groups >>= 8;
-  }
+void append_bytes(const unsigned char* data, size_t n) {
+  if (n == 0) return;
+  unsigned char* p = reserve_trackdata(n);
+  std::memcpy(p, data, n);
+  commit_trackdata(p + n);
 }

@@ -75,13 +75,14 @@ std::string to_hex(const bytes& b) {
 
 memory_input::memory_input(const bytes& d) : data(d) {
   reset_run_state();
-  F_in = fmemopen(data.empty() ? nullptr : data.data(), data.size(), "rb");
-  if (data.empty()) F_in = std::fopen("/dev/null", "rb");
+  in_buf = data.data();
+  in_ptr = data.data();
+  in_end = data.data() + data.size();
   in_size = static_cast<int64_t>(data.size());
 }
 
 memory_input::~memory_input() {
-  std::fclose(F_in);
+  in_buf = nullptr;
   reset_run_state();
 }
 

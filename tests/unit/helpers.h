@@ -16,7 +16,7 @@ bytes smf(int format, int division, const std::vector<bytes>& tracks);
 bytes from_hex(const std::string& hex);  // "00 90 3C 40"
 std::string to_hex(const bytes& b);
 
-// Serves data as the input F_in (with in_size), for the reader, the parser and the prescan.
+// Serves data as the whole input, for the reader, the parser and the prescan.
 struct memory_input {
   explicit memory_input(const bytes& data);
   ~memory_input();

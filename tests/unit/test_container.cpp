@@ -72,13 +72,13 @@ TEST(Container, HeaderOfAnyLength) {
     EXPECT_EQ(format, 1);
     EXPECT_EQ(ntrks, 3);
     EXPECT_EQ(division, 480);
-    EXPECT_EQ(getc(F_in), 'M');
+    EXPECT_EQ(in_getc(), 'M');
   }
   {
     memory_input in(chunk("MThd", from_hex("00 00 00 01 01 E0 AA BB CC DD")) + bytes{'M'});
     readheader();
     EXPECT_EQ(ntrks, 1);
-    EXPECT_EQ(getc(F_in), 'M');  // the four extra bytes were skipped
+    EXPECT_EQ(in_getc(), 'M');  // the four extra bytes were skipped
   }
   {
     memory_input in(bytes{});

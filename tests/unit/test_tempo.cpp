@@ -8,6 +8,7 @@
 #include "common/state.h"
 #include "helpers.h"
 #include "smf/event.h"
+#include "smf/input.h"
 #include "tempo/prescan.h"
 #include "tempo/tempo_map.h"
 #include "tempo/window.h"
@@ -107,13 +108,13 @@ TEST(Prescan, RecordsTheFirstTracksTempoEventsAndReturns) {
   bytes file = smf(1, 480, {first, tempo_event(0, 100000) + end_of_track});
   memory_input in(file);
   division = 480;
-  std::fseek(F_in, 14, SEEK_SET);
+  input_seek(14);
   reset_tempo_map();
   get_tempo_info_from_track_1();
   ASSERT_EQ(temposize, 4);  // the second track's tempo never enters the map
   EXPECT_EQ(tempo_array[2].tick, 960);
   EXPECT_EQ(tempo_array[3].tick, 1920);
-  EXPECT_EQ(std::ftell(F_in), 14);
+  EXPECT_EQ(input_position(), 14);
 }
 
 TEST(Prescan, ChannelMessagesUnderRunningStatus) {

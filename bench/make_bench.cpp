@@ -1,0 +1,122 @@
+// Writes deterministic, valid MIDI files for the benchmark:
+//   make_bench dense MIB FILE      16 tracks of notes (with and without running status), controllers,
+//                                  pitch bend, tempo changes in track 1, a few KiB-sized sysex dumps
+//   make_bench manytempo FILE      a first track with 3000 tempo events, and two note tracks
+//   make_bench bigsysex MIB FILE   one system-exclusive dump of MIB MiB among notes
+//   make_bench small FILE          a typical 30 KiB song
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using bytes = std::vector<unsigned char>;
+
+static uint32_t rng = 12345;
+static uint32_t next() { return rng = rng * 1103515245u + 12345u, rng >> 8; }
+
+static void vlq(bytes& b, uint32_t n) {
+  unsigned char g[5];
+  int k = 0;
+  do g[k++] = n & 0x7f; while (n >>= 7);
+  while (k-- > 1) b.push_back(g[k] | 0x80);
+  b.push_back(g[0]);
+}
+
+static void put(bytes& b, std::initializer_list<int> v) {
+  for (int x : v) b.push_back(static_cast<unsigned char>(x));
+}
+
+static void tempo(bytes& b, uint32_t delta, uint32_t usec) {
+  vlq(b, delta);
+  put(b, {0xFF, 0x51, 0x03, int(usec >> 16), int(usec >> 8 & 0xff), int(usec & 0xff)});
+}
+
+static void sysex(bytes& b, uint32_t delta, size_t n) {
+  vlq(b, delta);
+  b.push_back(0xF0);
+  vlq(b, static_cast<uint32_t>(n + 1));
+  for (size_t i = 0; i < n; i++) b.push_back(next() & 0x7f);
+  b.push_back(0xF7);
+}
+
+static void end_of_track(bytes& b) { put(b, {0x00, 0xFF, 0x2F, 0x00}); }
+
+// Channel traffic until the track holds about target bytes.
+static void notes(bytes& b, int channel, size_t target, bool with_sysex) {
+  bool running = channel % 2 == 0;
+  while (b.size() < target) {
+    int note = 36 + next() % 48;
+    vlq(b, next() % 60);
+    put(b, {0x90 | channel, note, 40 + int(next() % 80)});
+    switch (next() % 8) {
+      case 0: vlq(b, 0); put(b, {0xB0 | channel, 7, int(next() % 128)}); break;
+      case 1: vlq(b, 0); put(b, {0xE0 | channel, 0, int(next() % 128)}); break;
+      default: break;
+    }
+    vlq(b, 30 + next() % 200);
+    if (running) put(b, {0x90 | channel, note, 0});
+    else put(b, {0x80 | channel, note, 64});
+    if (with_sysex && next() % 20000 == 0) sysex(b, 0, 2048 + next() % 4096);
+  }
+}
+
+static void write(const char* path, int format, const std::vector<bytes>& tracks) {
+  FILE* f = std::fopen(path, "wb");
+  if (!f) { std::perror(path); std::exit(1); }
+  auto be = [&](uint32_t v, int n) { for (int i = n - 1; i >= 0; i--) std::fputc((v >> (8 * i)) & 0xff, f); };
+  std::fputs("MThd", f); be(6, 4); be(format, 2); be(static_cast<uint32_t>(tracks.size()), 2); be(480, 2);
+  for (const bytes& t : tracks) {
+    std::fputs("MTrk", f); be(static_cast<uint32_t>(t.size()), 4);
+    std::fwrite(t.data(), 1, t.size(), f);
+  }
+  std::fclose(f);
+}
+
+int main(int argc, char** argv) {
+  std::string kind = argc > 1 ? argv[1] : "";
+  std::vector<bytes> tracks;
+  if (kind == "dense" && argc == 4) {
+    size_t per_track = (std::stoul(argv[2]) << 20) / 16;
+    for (int t = 0; t < 16; t++) {
+      bytes b;
+      if (t == 0)
+        for (int i = 0; i < 20; i++) tempo(b, i ? 1920 : 0, 400000 + 20000 * i);
+      notes(b, t, per_track, true);
+      end_of_track(b);
+      tracks.push_back(std::move(b));
+    }
+  } else if (kind == "manytempo" && argc == 3) {
+    bytes first;
+    for (int i = 0; i < 3000; i++) tempo(first, i ? 120 : 0, 300000 + (next() % 400000));
+    end_of_track(first);
+    tracks.push_back(first);
+    for (int t = 0; t < 2; t++) {
+      bytes b;
+      notes(b, t, 1 << 20, false);
+      end_of_track(b);
+      tracks.push_back(std::move(b));
+    }
+  } else if (kind == "bigsysex" && argc == 4) {
+    bytes b;
+    notes(b, 0, 64 << 10, false);
+    sysex(b, 10, (std::stoul(argv[2]) << 20) - 1);
+    size_t size = b.size();
+    notes(b, 0, size + (64 << 10), false);
+    end_of_track(b);
+    tracks.push_back(std::move(b));
+  } else if (kind == "small" && argc == 3) {
+    for (int t = 0; t < 4; t++) {
+      bytes b;
+      if (t == 0) tempo(b, 0, 500000);
+      notes(b, t, 7 << 10, false);
+      end_of_track(b);
+      tracks.push_back(std::move(b));
+    }
+  } else {
+    std::fprintf(stderr, "usage: make_bench dense MIB FILE | manytempo FILE | bigsysex MIB FILE | small FILE\n");
+    return 1;
+  }
+  write(argv[argc - 1], 1, tracks);
+  return 0;
+}
