@@ -15,17 +15,18 @@ static unsigned char* allocate(unsigned char* old, size_t size) {
   return static_cast<unsigned char*>(p);
 }
 
-// The first capacity is one and a half times the chunk's length, but never more than
-// the rest of the input could fill: a forged length costs no memory.
+// An empty buffer for the next chunk: one and a half times the chunk's length, but never more
+// than the rest of the input could fill, so a forged length costs no memory. The previous
+// block is kept when it is large enough, which spares the pages a fresh block would fault in.
 void alloc_trackdata() {
-  free_trackdata();
   int64_t length = std::max<int64_t>(Mf_toberead, 0);
   int64_t left = input_left();
-  int64_t capacity = std::min(length + length / 2, left + left / 2);
-  if (capacity > 0) {
-    trackdata = allocate(nullptr, static_cast<size_t>(capacity));
-    trackdata_size = static_cast<size_t>(capacity);
-  }
+  size_t capacity = static_cast<size_t>(std::min(length + length / 2, left + left / 2));
+  trackdata_length = 0;
+  if (capacity <= trackdata_size) return;
+  free_trackdata();
+  trackdata = allocate(nullptr, capacity);
+  trackdata_size = capacity;
 }
 
 void grow_trackdata(size_t n) {

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""The tracksnip benchmark: generates large valid MIDI files, then times tracksnip side by side
+with cp and cat on the same files, interleaved, and prints medians.
+
+    bench/run.py [--quick] [--runs N] [--size MIB] [--build DIR]
+
+For each case: wall time (median), MiB/s of input, the ratio to the copy limit (cp for the
+verbatim copy, cat for everything else), and peak RSS relative to the largest track chunk.
+--quick uses small files and few runs, to show that the benchmark still works.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def largest_chunk(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    at, best = 14, 0
+    while at + 8 <= len(data):
+        n = int.from_bytes(data[at + 4:at + 8], "big")
+        best = max(best, n)
+        at += 8 + n
+    return best
+
+
+def timed(argv, repeat=1):
+    """Wall seconds of repeat runs of argv, and the peak RSS in KiB (GNU time, a small parent)."""
+    rss = 0
+    start = time.perf_counter()
+    for _ in range(repeat):
+        p = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE)
+        if p.returncode != 0:
+            sys.exit("failed: %s\n%s" % (" ".join(argv), p.stderr.decode()))
+        rss = max(rss, int(p.stderr.decode().split()[-1]))
+    return time.perf_counter() - start, rss
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--quick", action="store_true")
+    ap.add_argument("--runs", type=int, default=None)
+    ap.add_argument("--size", type=int, default=None, help="MiB of the dense file (64)")
+    ap.add_argument("--build", default=os.path.join(ROOT, "build"))
+    args = ap.parse_args()
+    runs = args.runs or (3 if args.quick else 11)
+    size = args.size or (4 if args.quick else 64)
+    sysex_sizes = (1, 2) if args.quick else (2, 8)
+    small_repeat = 20 if args.quick else 200
+
+    subprocess.run(["cmake", "--build", args.build, "--target", "tracksnip", "make_bench"], check=True,
+                   stdout=subprocess.DEVNULL)
+    tracksnip = os.path.join(args.build, "tracksnip")
+    gen = os.path.join(args.build, "make_bench")
+    work = tempfile.mkdtemp(prefix="tracksnip-bench-")
+    try:
+        f = lambda name: os.path.join(work, name)  # noqa: E731
+        subprocess.run([gen, "dense", str(size), f("dense.mid")], check=True)
+        subprocess.run([gen, "manytempo", f("manytempo.mid")], check=True)
+        for mib in sysex_sizes:
+            subprocess.run([gen, "bigsysex", str(mib), f("sysex%d.mid" % mib)], check=True)
+        subprocess.run([gen, "small", f("small.mid")], check=True)
+        out = f("out.mid")
+
+        # name, input, tracksnip options, baseline, repetitions
+        cases = [
+            ("verbatim copy", "dense.mid", [], "cp", 1),
+            ("ticks -from/-to middle", "dense.mid", ["-from", "2000000", "-to", "6000000"], "cat", 1),
+            ("channels 1,2,10", "dense.mid", ["-chns", "1,2,10"], "cat", 1),
+            ("seconds", "dense.mid", ["-fromsec", "600", "-tosec", "1800"], "cat", 1),
+            ("many tempos, seconds", "manytempo.mid", ["-fromsec", "10", "-tosec", "40"], "cat", 1),
+        ] + [("sysex %d MiB, filtered" % mib, "sysex%d.mid" % mib, ["-from", "1"], "cat", 1)
+             for mib in sysex_sizes] + [
+            ("small song x%d" % small_repeat, "small.mid", ["-from", "100", "-to", "20000"], "cat", small_repeat),
+        ]
+        results = []
+        for name, src, options, base, repeat in cases:
+            ours, theirs, rss = [], [], 0
+            base_argv = ["cp", f(src), out] if base == "cp" else ["sh", "-c", 'cat "$0" > "$1"', f(src), out]
+            for _ in range(runs):  # interleaved, so that both see the same machine
+                t, r = timed([tracksnip] + options + [f(src), out], repeat)
+                ours.append(t)
+                rss = max(rss, r)
+                theirs.append(timed(base_argv, repeat)[0])
+            mib = os.path.getsize(f(src)) * repeat / 2**20
+            med, base_med = statistics.median(ours), statistics.median(theirs)
+            results.append((name, med, mib / med, med / base_med, base, rss / 1024, largest_chunk(f(src)) / 2**20))
+
+        print("cores: %d   runs per case: %d (medians)   dense file: %d MiB" % (os.cpu_count(), runs, size))
+            print("%-24s %10s %9s %12s %9s %13s" % ("case", "wall ms", "MiB/s", "x copy", "RSS MiB", "largest chunk"))
+        for name, med, speed, ratio, base, rss, big in results:
+            print("%-24s %10.1f %9.0f %8.2f x %-3s %9.1f %9.1f MiB %s" % (
+                name, med * 1000, speed, ratio, base, rss, big,
+                "" if rss <= 3 * big + 4 else "(RSS above 3 x largest + 4 MiB)"))
+        sysex = [r for r in results if r[0].startswith("sysex")]
+        print("sysex %d MiB / %d MiB time ratio: %.2f" % (sysex_sizes[1], sysex_sizes[0], sysex[1][1] / sysex[0][1]))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
