@@ -64,6 +64,14 @@ static int read_selection(const char* text, int* table, int size) {
   return n;
 }
 
+// A bound in seconds or beats: its value, if it scans, goes to target; flag is set either way.
+static void read_real(const char* name, float& target, int& flag, int argc, char** argv) {
+  if (const char* v = value_of(name, argc, argv)) {
+    std::sscanf(v, "%f", &target);
+    flag = 1;
+  }
+}
+
 command_line read_options(int argc, char** argv) {
   if (present("-ver", "--version", argc, argv))
     throw run_end{0, std::string(version_text) + "\n", false};
@@ -78,22 +86,10 @@ command_line read_options(int argc, char** argv) {
     if (read_selection(v, ctocopy, 16) > 0) chnflag = 1;
   if (const char* v = value_of("-from", argc, argv)) std::sscanf(v, "%d", &start_tick);
   if (const char* v = value_of("-to", argc, argv)) std::sscanf(v, "%d", &end_tick);
-  if (const char* v = value_of("-fromsec", argc, argv)) {
-    std::sscanf(v, "%f", &start_seconds);
-    use_seconds = 1;
-  }
-  if (const char* v = value_of("-tosec", argc, argv)) {
-    std::sscanf(v, "%f", &end_seconds);
-    use_seconds = 1;
-  }
-  if (const char* v = value_of("-frombeat", argc, argv)) {
-    std::sscanf(v, "%f", &start_beats);
-    use_beats = 1;
-  }
-  if (const char* v = value_of("-tobeat", argc, argv)) {
-    std::sscanf(v, "%f", &end_beats);
-    use_beats = 1;
-  }
+  read_real("-fromsec", start_seconds, use_seconds, argc, argv);
+  read_real("-tosec", end_seconds, use_seconds, argc, argv);
+  read_real("-frombeat", start_beats, use_beats, argc, argv);
+  read_real("-tobeat", end_beats, use_beats, argc, argv);
   if (const char* v = value_of("-replace", argc, argv)) {
     replace_request& r = cl.replace;
     if (std::sscanf(v, "%d,%d,%d", &r.trk, &r.loc, &r.val) != 3)

@@ -151,6 +151,17 @@ class Bounds(TempDirTest):
                 self.assertLess(seconds, 1.0)
                 self.assertLess(rss, 3 * len(data) / 2**20 + 8)
 
+    @unittest.skipIf(SANITIZED, "the sanitizers need more address space than the limit leaves")
+    def test_allocation_failure_is_reported(self):
+        # A real 40 MiB chunk under a 48 MiB address-space limit: its track buffer cannot be had.
+        src = self.write("in.mid", smf(0, 480, track(sysex(0, b"\x43" * (40 << 20)), eot())))
+        self.write("out.mid", PRECIOUS)
+        limit = lambda: resource.setrlimit(resource.RLIMIT_AS, (48 << 20, 48 << 20))  # noqa: E731
+        p = subprocess.run([BINARY, src, self.path("out.mid")], capture_output=True, preexec_fn=limit)
+        self.assertEqual((p.returncode, p.stderr), (1, b"Error: malloc error!\n"))
+        self.assertEqual(self.read("out.mid"), PRECIOUS)
+        self.assertEqual(self.leftovers(), [])
+
     @unittest.skipIf(SANITIZED, "timing under sanitizers is not the program's")
     def test_time_is_linear_in_a_sysex_dump(self):
         times = []
