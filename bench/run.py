@@ -95,7 +95,7 @@ def main():
             results.append((name, med, mib / med, med / base_med, base, rss / 1024, largest_chunk(f(src)) / 2**20))
 
         print("cores: %d   runs per case: %d (medians)   dense file: %d MiB" % (os.cpu_count(), runs, size))
-            print("%-24s %10s %9s %12s %9s %13s" % ("case", "wall ms", "MiB/s", "x copy", "RSS MiB", "largest chunk"))
+        print("%-24s %10s %9s %12s %9s %13s" % ("case", "wall ms", "MiB/s", "x copy", "RSS MiB", "largest chunk"))
         for name, med, speed, ratio, base, rss, big in results:
             print("%-24s %10.1f %9.0f %8.2f x %-3s %9.1f %9.1f MiB %s" % (
                 name, med * 1000, speed, ratio, base, rss, big,
