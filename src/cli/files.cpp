@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "common/run_end.h"
@@ -90,6 +92,22 @@ static std::string follow_links(std::string path) {
   return path;
 }
 
+// The temporary file's name, where a signal handler can reach it without allocating.
+static char temp_for_signals[PATH_MAX];
+
+// A run ended by a signal removes its temporary file, then ends as the signal would.
+static void remove_temp_and_die(int sig) {
+  if (temp_for_signals[0] != '\0') unlink(temp_for_signals);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+static void remove_temp_on_signals(const std::string& temp) {
+  if (temp.size() >= sizeof temp_for_signals) return;
+  std::memcpy(temp_for_signals, temp.c_str(), temp.size() + 1);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(sig, remove_temp_and_die);
+}
+
 static mode_t new_file_mode() {
   mode_t mask = umask(0);
   umask(mask);
@@ -124,6 +142,7 @@ void open_output(const char* name) {
   if (fd < 0) cannot_open_output(name);
   out_temp = temp;
   out_path = path;
+  remove_temp_on_signals(temp);
   if (fchmod(fd, exists ? (st.st_mode & 07777) : new_file_mode()) != 0 ||
       (fp = fdopen(fd, "wb")) == nullptr) {
     close(fd);
@@ -154,6 +173,7 @@ void commit_output(const char* name) {
     cannot_write(name);
   }
   out_temp.clear();
+  temp_for_signals[0] = '\0';
 }
 
 void discard_output() {
@@ -161,4 +181,5 @@ void discard_output() {
   fp = nullptr;
   if (!out_temp.empty()) unlink(out_temp.c_str());
   out_temp.clear();
+  temp_for_signals[0] = '\0';
 }

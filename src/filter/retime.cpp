@@ -28,7 +28,7 @@ int cut_ending() { return end_tick > 0 && Mf_currtime > end_tick; }
 void mf_write_midi_event(unsigned type, int channel, const unsigned char* data, int size) {
   uint32_t delta = delta_step();
   if (channel > 15) mferror("error: MIDI channel greater than 16");
-  unsigned char* p = put_varlen(reserve_trackdata(4 + 1 + 2), delta);
+  unsigned char* p = put_varlen(reserve_trackdata(4 + 1 + static_cast<size_t>(size)), delta);
   *p++ = static_cast<unsigned char>(type | static_cast<unsigned>(channel));
   for (int i = 0; i < size; i++) *p++ = data[i];
   commit_trackdata(p);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
+#include "cli/files.h"
 #include "cli/run.h"
 #include "common/state.h"
 #include "helpers.h"
@@ -194,4 +196,19 @@ TEST(Run, FailuresLeaveNoOutput) {
   EXPECT_EQ(r.err, "Error: premature EOF\n");
   EXPECT_EQ(r.out, "");
   EXPECT_FALSE(r.wrote);
+}
+
+TEST(Run, ASignalRemovesTheTemporaryFile) {
+  char dir_template[] = "/tmp/tracksnip-signal-XXXXXX";
+  std::filesystem::path dir = mkdtemp(dir_template);
+  std::string out = (dir / "out.mid").string();
+  EXPECT_EXIT(
+      {
+        reset_run_state();
+        open_output(out.c_str());
+        std::raise(SIGTERM);
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  std::filesystem::remove_all(dir);
 }
