@@ -73,9 +73,10 @@ inline int32_t readvarinum(input_cursor& in) {
   if (in.end - in.p >= 2) [[likely]] {
     int b0 = in.p[0], b1 = in.p[1];
     if ((b0 & b1 & 0x80) == 0) {
-      bool two = b0 & 0x80;
+      int two = b0 >> 7;  // 1 when the quantity has two bytes
+      int mask = -two;
       in.p += 1 + two;
-      return two ? (b0 & 0x7f) << 7 | b1 : b0;
+      return (b0 & 0x7f) << (7 & mask) | (b1 & mask);
     }
   }
   int c = in.next();

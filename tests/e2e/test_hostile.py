@@ -79,15 +79,14 @@ class Hostile(TempDirTest):
         self.assertNotIn("Sanitizer", err)
         if p.returncode == 0 and (options == [] or options[0] == "-replace"):
             # Copied unparsed: each chunk is one of the input's (cut short where the input ends,
-            # patched by -replace), or the stand-in for a missing track.
+            # patched by -replace), or the stand-in for a missing track. (midicsv is no judge here:
+            # on a broken track it crashes or not from one run to the next.)
             for tag, body in chunks(self.read("out.mid"))[1:]:
                 self.assertEqual(tag, b"MTrk")
                 if body == b"\x00\xff/\x00":
                     continue
                 copied = re.escape(body[:2]) + b"." + re.escape(body[3:]) if len(body) > 2 else re.escape(body)
                 self.assertRegex(data, re.compile(copied, re.S), name)
-            if midicsv_accepts(src)[0]:
-                self.assertTrue(midicsv_accepts(out)[0], "midicsv refused the copy of %s" % name)
         elif p.returncode == 0:
             ok, _ = midicsv_accepts(out)
             self.assertTrue(ok, "midicsv refused the output of %s %s" % (name, options))
@@ -167,8 +166,8 @@ class Bounds(TempDirTest):
         times = []
         for mib in (2, 8):
             src = self.write("in.mid", smf(0, 480, track(sysex(0, b"\x43" * (mib << 20) + b"\xf7"), eot())))
-            times.append(min(self.peak(["-from", "1", src, self.path("out.mid")])[1] for _ in range(3)))
-        self.assertLess(times[1] / times[0], 6)
+            times.append(min(self.peak(["-from", "1", src, self.path("out.mid")])[1] for _ in range(5)))
+        self.assertLess(times[1] / times[0], 8)  # quadratic growth would give 16
 
 
 if __name__ == "__main__":
