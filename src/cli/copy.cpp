@@ -61,7 +61,7 @@ static void copy_filtered_track(int i, FILE* out) {
 
 static bool verbatim_path() { return wrap_add(start_tick, end_tick) < 0 && !chnflag && !use_seconds; }
 
-void mfwrite(int /*format*/, int ntrks, int /*division*/, FILE* out) {
+void mfwrite(int ntrks, FILE* out) {
   setup_time_window();
   bool verbatim = verbatim_path();
   for (int i = 0; i < ntrks; i++) {

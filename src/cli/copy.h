@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-void mfwrite(int format, int ntrks, int division, FILE* out);
+void mfwrite(int ntrks, FILE* out);
 // Reads the next track chunk into a fresh track buffer, unparsed; false when the input has ended.
 bool copytrack_verbatim();
 // Reads the rest of the current chunk onto the track buffer in one block.

@@ -30,6 +30,22 @@ static const std::string standard_stream = "-";  // the name of standard input a
   throw run_end{1, std::string("Error: cannot write ") + name + "\n", true};
 }
 
+// Copies everything from one descriptor to another; false on a read or write error.
+static bool copy_all(int from, int to) {
+  char block[1 << 16];
+  for (;;) {
+    ssize_t n = read(from, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = write(to, block + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += w;
+    }
+  }
+}
+
 // Copies an input that cannot be sought (a pipe, a terminal) into an unnamed temporary file;
 // returns its descriptor, at its start, or -1.
 static int seekable_copy(int fd) {
@@ -37,18 +53,10 @@ static int seekable_copy(int fd) {
   if (copy == nullptr) return -1;
   int copy_fd = dup(fileno(copy));
   std::fclose(copy);
-  if (copy_fd < 0) return -1;
-  char block[1 << 16];
-  for (;;) {
-    ssize_t n = read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) break;
-    if (n < 0 || write(copy_fd, block, static_cast<size_t>(n)) != n) {
-      close(copy_fd);
-      return -1;
-    }
+  if (copy_fd >= 0 && (!copy_all(fd, copy_fd) || lseek(copy_fd, 0, SEEK_SET) != 0)) {
+    close(copy_fd);
+    return -1;
   }
-  lseek(copy_fd, 0, SEEK_SET);
   return copy_fd;
 }
 
@@ -153,12 +161,8 @@ void open_output(const char* name) {
 
 // Standard output receives the finished file in one go, so that a failed run sends nothing.
 static bool copy_to_stdout(FILE* staged) {
-  std::rewind(staged);
-  char block[1 << 16];
-  size_t n;
-  while ((n = std::fread(block, 1, sizeof block, staged)) > 0)
-    if (std::fwrite(block, 1, n, stdout) != n) return false;
-  return !std::ferror(staged) && std::fflush(stdout) == 0;
+  return std::fflush(stdout) == 0 && lseek(fileno(staged), 0, SEEK_SET) == 0 &&
+         copy_all(fileno(staged), STDOUT_FILENO);
 }
 
 void commit_output(const char* name) {

@@ -37,7 +37,7 @@ static void run(int argc, char** argv) {
     replace_byte_in_file(r.trk, r.loc, r.val, fp, n);
   } else {
     mf_write_header_chunk(format, copy_track_count(), division);
-    mfwrite(format, ntrks, division, fp);
+    mfwrite(ntrks, fp);
   }
   free_trackdata();
   close_input();
