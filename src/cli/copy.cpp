@@ -9,6 +9,7 @@
 #include "common/wrap.h"
 #include "filter/meta.h"
 #include "filter/notes.h"
+#include "smf/chunkcopy.h"
 #include "smf/errors.h"
 #include "smf/input.h"
 #include "smf/output.h"
@@ -68,10 +69,8 @@ void mfwrite(int ntrks, FILE* out) {
     nochanmsg = 1;
     if (!verbatim) {
       copy_filtered_track(i, out);
-    } else if (!copytrack_verbatim()) {
+    } else if (!pass_track_chunk(track_selected(i) ? out : nullptr)) {
       write_missing_track(i, track_selected(i), out);
-    } else if (track_selected(i)) {
-      mf_write_track_chunk(out);
     }
   }
 }
