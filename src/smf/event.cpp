@@ -7,6 +7,8 @@
 #include "smf/input.h"
 #include "smf/msgbuf.h"
 
+const int chantype[16] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 1, 1, 2, 0};
+
 void badbyte(int c) {
   char text[32];
   std::snprintf(text, sizeof text, "unexpected byte: 0x%02x", c);

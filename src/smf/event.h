@@ -4,19 +4,8 @@
 
 #include "smf/input.h"
 
-#include <cstdint>
-
 // Data bytes of a channel message, by the high four bits of its status; 0: not a channel message.
-inline constexpr int chantype[16] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 1, 1, 2, 0};
-
-// The table packed four bits an entry: a lookup that costs no memory access on the parser's
-// critical path.
-inline constexpr uint64_t chantype_packed = [] {
-  uint64_t packed = 0;
-  for (int i = 0; i < 16; i++) packed |= static_cast<uint64_t>(chantype[i]) << (4 * i);
-  return packed;
-}();
-inline int data_bytes(int status) { return static_cast<int>(chantype_packed >> (status >> 4 << 2) & 0xf); }
+extern const int chantype[16];
 
 enum class event_kind { channel, meta, sysex, escape };
 
@@ -41,7 +30,7 @@ inline event_kind read_event(input_cursor& in, int& running_status, smf_event& e
   } else {
     running_status = c;
   }
-  int n = data_bytes(running_status);
+  int n = chantype[running_status >> 4];
   if (n == 0) {
     in.publish();
     event_kind kind = read_other_event(c, ev);
