@@ -11,7 +11,7 @@
 
 #include "smf/errors.h"
 
-static constexpr size_t in_buf_size = 1 << 20;
+static constexpr size_t in_buf_size = 1 << 16;  // small enough to stay in cache
 
 // read(2) that retries after a signal; fewer bytes than asked only at the end of the input.
 static size_t read_fully(unsigned char* dst, size_t n) {
