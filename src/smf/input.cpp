@@ -11,7 +11,11 @@
 
 #include "smf/errors.h"
 
-static constexpr size_t in_buf_size = 1 << 16;  // small enough to stay in cache
+// 64 KiB stays in cache. Test builds set a few bytes, so that events cross refills everywhere.
+#ifndef TRACKSNIP_INPUT_BUFFER
+#define TRACKSNIP_INPUT_BUFFER (1 << 16)
+#endif
+static constexpr size_t in_buf_size = TRACKSNIP_INPUT_BUFFER;
 
 // read(2) that retries after a signal; fewer bytes than asked only at the end of the input.
 static size_t read_fully(unsigned char* dst, size_t n) {
