@@ -34,7 +34,7 @@ void append_rest_of_track() {
     want -= static_cast<int64_t>(got);
     if (got < part) break;
   }
-  if (want > 0) error("fread error in append_rest_of_track()");
+  if (want > 0) warn_short_chunk();
   Mf_toberead = 0;
 }
 

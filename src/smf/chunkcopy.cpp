@@ -33,7 +33,7 @@ static void copy_through_buffer(FILE* out, size_t n) {
   while (n > 0) {
     if (in_ptr == in_end && !refill()) premature_eof();
     size_t part = std::min(n, static_cast<size_t>(in_end - in_ptr));
-    if (out != nullptr) fwrite_unlocked(in_ptr, 1, part, out);
+    fwrite_unlocked(in_ptr, 1, part, out);
     in_ptr += part;
     n -= part;
   }
@@ -46,14 +46,13 @@ bool pass_track_chunk(FILE* out) {
   if (out == nullptr) {
     input_seek(input_position() + static_cast<int64_t>(present));
   } else {
-    write32bit(0x4D54726B);
-    write32bit(static_cast<uint32_t>(present));
+    write_track_header(static_cast<uint32_t>(present));
     size_t buffered = std::min(present, static_cast<size_t>(in_end - in_ptr));
     copy_through_buffer(out, buffered);
     size_t rest = present - buffered;
     copy_through_buffer(out, rest - copy_in_kernel(out, rest));
   }
-  if (static_cast<int64_t>(present) < length) error("fread error in append_rest_of_track()");
+  if (static_cast<int64_t>(present) < length) warn_short_chunk();
   Mf_toberead = 0;
   return true;
 }

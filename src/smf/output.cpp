@@ -27,9 +27,13 @@ void mf_write_header_chunk(int format, int ntracks, int division) {
   write16bit(division);
 }
 
-static void write_track_chunk(FILE* out, const unsigned char* data, size_t length) {
+void write_track_header(uint32_t length) {
   write32bit(tag_MTrk);
-  write32bit(static_cast<uint32_t>(length));
+  write32bit(length);
+}
+
+static void write_track_chunk(FILE* out, const unsigned char* data, size_t length) {
+  write_track_header(static_cast<uint32_t>(length));
   if (length > 0) fwrite_unlocked(data, 1, length, out);
 }
 
