@@ -2,11 +2,12 @@
 """The tracksnip benchmark: generates large valid MIDI files, then times tracksnip side by side
 with cp and cat on the same files, interleaved, and prints medians.
 
-    bench/run.py [--quick] [--runs N] [--size MIB] [--build DIR]
+    bench/run.py [--quick] [--runs N] [--size MIB] [--build DIR] [--against BINARY]
 
 For each case: wall time (median), MiB/s of input, the ratio to the copy limit (cp for the
 verbatim copy, cat for everything else), and peak RSS relative to the largest track chunk.
---quick uses small files and few runs, to show that the benchmark still works.
+--quick uses small files and few runs, to show that the benchmark still works. --against times a
+second tracksnip binary (an earlier build) in the same interleaved rounds and adds its column.
 """
 import argparse
 import os
@@ -50,6 +51,7 @@ def main():
     ap.add_argument("--runs", type=int, default=None)
     ap.add_argument("--size", type=int, default=None, help="MiB of the dense file (64)")
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--against", help="another tracksnip binary, timed in the same rounds")
     args = ap.parse_args()
     runs = args.runs or (3 if args.quick else 11)
     size = args.size or (4 if args.quick else 64)
@@ -83,22 +85,27 @@ def main():
         ]
         results = []
         for name, src, options, base, repeat in cases:
-            ours, theirs, rss = [], [], 0
+            ours, theirs, earlier, rss = [], [], [], 0
             base_argv = ["cp", f(src), out] if base == "cp" else ["sh", "-c", 'cat "$0" > "$1"', f(src), out]
             for _ in range(runs):  # interleaved, so that both see the same machine
                 t, r = timed([tracksnip] + options + [f(src), out], repeat)
                 ours.append(t)
                 rss = max(rss, r)
                 theirs.append(timed(base_argv, repeat)[0])
+                if args.against:
+                    earlier.append(timed([args.against] + options + [f(src), out], repeat)[0])
             mib = os.path.getsize(f(src)) * repeat / 2**20
             med, base_med = statistics.median(ours), statistics.median(theirs)
-            results.append((name, med, mib / med, med / base_med, base, rss / 1024, largest_chunk(f(src)) / 2**20))
+            against = statistics.median(earlier) if earlier else None
+            results.append((name, med, mib / med, med / base_med, base, rss / 1024, largest_chunk(f(src)) / 2**20, against))
 
         print("cores: %d   runs per case: %d (medians)   dense file: %d MiB" % (os.cpu_count(), runs, size))
-        print("%-24s %10s %9s %12s %9s %13s" % ("case", "wall ms", "MiB/s", "x copy", "RSS MiB", "largest chunk"))
-        for name, med, speed, ratio, base, rss, big in results:
-            print("%-24s %10.1f %9.0f %8.2f x %-3s %9.1f %9.1f MiB %s" % (
+        print("%-24s %10s %9s %12s %9s %13s%s" % ("case", "wall ms", "MiB/s", "x copy", "RSS MiB", "largest chunk",
+                                                 "   earlier ms  this/earlier" if args.against else ""))
+        for name, med, speed, ratio, base, rss, big, against in results:
+            print("%-24s %10.1f %9.0f %8.2f x %-3s %9.1f %9.1f MiB%s %s" % (
                 name, med * 1000, speed, ratio, base, rss, big,
+                "" if against is None else "   %10.1f  %12.2f" % (against * 1000, med / against),
                 "" if rss <= 3 * big + 4 else "(RSS above 3 x largest + 4 MiB)"))
         sysex = [r for r in results if r[0].startswith("sysex")]
         print("sysex %d MiB / %d MiB time ratio: %.2f" % (sysex_sizes[1], sysex_sizes[0], sysex[1][1] / sysex[0][1]))

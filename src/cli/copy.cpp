@@ -3,74 +3,77 @@
 // pair where due, and one end-of-track event.
 #include "cli/copy.h"
 
-#include <string>
+#include <algorithm>
+#include <cstdio>
 
-#include "common/state.h"
 #include "common/wrap.h"
-#include "filter/meta.h"
-#include "filter/notes.h"
 #include "smf/chunkcopy.h"
 #include "smf/errors.h"
-#include "smf/input.h"
-#include "smf/output.h"
-#include "smf/parser.h"
-#include "smf/trackbuf.h"
 #include "tempo/window.h"
 
-bool track_selected(int i) { return i < 32 ? tocopy[i] != 0 : !trkflag; }
+namespace tracksnip {
 
-void write_missing_track(int i, bool selected, FILE* out) {
-  error("track " + std::to_string(i + 1) + " is missing from the input");
+void write_missing_track(run_context& run, int i, bool selected, byte_sink& out) {
+  char text[64];
+  std::snprintf(text, sizeof text, "track %d is missing from the input", i + 1);
+  error(run.texts, text);
   if (selected) write_empty_track_chunk(out);
 }
 
-void append_rest_of_track() {
-  int64_t want = Mf_toberead > 0 ? Mf_toberead : 0;
+// Reads the rest of the current chunk onto the track buffer in blocks.
+static void append_rest_of_track(run_context& run) {
+  smf_input& in = run.in;
+  track_buffer& track = run.track;
+  int64_t want = std::max<int64_t>(in.Mf_toberead, 0);
   while (want > 0) {
-    if (trackdata_length == trackdata_size) grow_trackdata(1);
-    size_t part = static_cast<size_t>(std::min<int64_t>(want, trackdata_size - trackdata_length));
-    size_t got = read_block(trackdata + trackdata_length, part);
-    trackdata_length += got;
+    if (track.room() == 0) track.grow(1);
+    size_t part = static_cast<size_t>(std::min<int64_t>(want, static_cast<int64_t>(track.room())));
+    unsigned char* p = track.reserve(part);
+    size_t got = in.read_block(p, part);
+    track.commit(p + got);
     want -= static_cast<int64_t>(got);
     if (got < part) break;
   }
-  if (want > 0) warn_short_chunk();
-  Mf_toberead = 0;
+  if (want > 0) warn_short_chunk(run.texts);
+  in.Mf_toberead = 0;
 }
 
-bool copytrack_verbatim() {
-  if (readmt("MTrk") == -1) return false;
-  Mf_toberead = read32bit();
-  alloc_trackdata();
-  append_rest_of_track();
+bool copytrack_verbatim(run_context& run) {
+  if (!run.in.open_chunk("MTrk")) return false;
+  run.track.alloc_trackdata(run.in.Mf_toberead, run.in.left());
+  append_rest_of_track(run);
   return true;
 }
 
-static void copy_filtered_track(int i, FILE* out) {
-  flag_metaeot = 0;
-  init_notechan();
-  if (readtrack() < 0) {
-    write_missing_track(i, track_selected(i), out);
+static void copy_filtered_track(run_context& run, int i, byte_sink& out) {
+  copy_filter& f = run.filter;
+  f.init_notechan();
+  if (f.readtrack(run.in) < 0) {
+    write_missing_track(run, i, run.track_selected(i), out);
     return;
   }
-  turn_off_all_playing_notes();
-  if (i > 1 && nochanmsg) writechanmsg_at_0();
-  copy_metaeot();
-  ignore_rest_of_track();
-  if (track_selected(i)) mf_write_track_chunk(out);
+  f.turn_off_all_playing_notes();
+  if (i > 1 && f.nochanmsg) f.writechanmsg_at_0();
+  f.copy_metaeot();
+  run.in.ignore_rest_of_track();
+  if (run.track_selected(i)) mf_write_track_chunk(out, run.track);
 }
 
-static bool verbatim_path() { return wrap_add(start_tick, end_tick) < 0 && !chnflag && !use_seconds; }
+static bool verbatim_path(const run_context& run) {
+  return wrap_add(run.bounds.start_tick, run.bounds.end_tick) < 0 && !run.chnflag && !run.opts.use_seconds;
+}
 
-void mfwrite(int ntrks, FILE* out) {
-  setup_time_window();
-  bool verbatim = verbatim_path();
-  for (int i = 0; i < ntrks; i++) {
-    nochanmsg = 1;
+void mfwrite(run_context& run, byte_sink& out) {
+  setup_time_window(run.in, run.msg, run.tempo, run.bounds, run.opts.start_seconds, run.opts.end_seconds);
+  bool verbatim = verbatim_path(run);
+  for (int i = 0; i < run.header.ntrks; i++) {
+    run.filter.nochanmsg = 1;
     if (!verbatim) {
-      copy_filtered_track(i, out);
-    } else if (!pass_track_chunk(track_selected(i) ? out : nullptr)) {
-      write_missing_track(i, track_selected(i), out);
+      copy_filtered_track(run, i, out);
+    } else if (!pass_track_chunk(run.in, run.track_selected(i) ? &out : nullptr, run.texts)) {
+      write_missing_track(run, i, run.track_selected(i), out);
     }
   }
 }
+
+}  // namespace tracksnip

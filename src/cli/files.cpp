@@ -8,26 +8,24 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "common/run_end.h"
-#include "common/state.h"
-#include "smf/input.h"
+
+namespace tracksnip {
 
 static const std::string standard_stream = "-";  // the name of standard input and output
 
-[[noreturn]] static void cannot_open_input(const char* name) {
-  throw run_end{1, std::string("cannot open input file ") + name + "\n", false};
+[[noreturn]] static void cannot_open_input(const std::string& name) {
+  throw run_end{1, "cannot open input file " + name + "\n", false};
 }
 
-[[noreturn]] static void cannot_open_output(const char* name) {
-  throw run_end{2, std::string("cannot open out file ") + name + "\n", false};
+[[noreturn]] static void cannot_open_output(const std::string& name) {
+  throw run_end{2, "cannot open out file " + name + "\n", false};
 }
 
-[[noreturn]] static void cannot_write(const char* name) {
-  throw run_end{1, std::string("Error: cannot write ") + name + "\n", true};
+[[noreturn]] static void cannot_write(const std::string& name) {
+  throw run_end{1, "Error: cannot write " + name + "\n", true};
 }
 
 // Copies everything from one descriptor to another; false on a read or write error.
@@ -60,9 +58,9 @@ static int seekable_copy(int fd) {
   return copy_fd;
 }
 
-void open_input(const char* name) {
+input_file::input_file(const std::string& name) {
   bool from_stdin = name == standard_stream;
-  int fd = from_stdin ? STDIN_FILENO : open(name, O_RDONLY | O_CLOEXEC);
+  int fd = from_stdin ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) cannot_open_input(name);
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -74,14 +72,15 @@ void open_input(const char* name) {
     if (!from_stdin) close(fd);
     if (copy < 0 || fstat(copy, &st) != 0) cannot_open_input(name);
     fd = copy;
+    from_stdin = false;
   }
-  attach_input(fd, st.st_size);
+  descriptor = fd;
+  length = st.st_size;
+  owned = !from_stdin;
 }
 
-void close_input() {
-  int fd = in_fd;
-  detach_input();
-  if (fd > STDIN_FILENO) close(fd);
+input_file::~input_file() {
+  if (owned) close(descriptor);
 }
 
 // Follows symbolic links to the file they finally name, so that the link itself stays.
@@ -100,7 +99,8 @@ static std::string follow_links(std::string path) {
   return path;
 }
 
-// The temporary file's name, where a signal handler can reach it without allocating.
+// The temporary file's name, where a signal handler can reach it without allocating. This is
+// the one process-wide variable: a signal handler has no other way to find the run's state.
 static char temp_for_signals[PATH_MAX];
 
 // A run ended by a signal removes its temporary file, then ends as the signal would.
@@ -110,10 +110,11 @@ static void remove_temp_and_die(int sig) {
   std::raise(sig);
 }
 
-static void remove_temp_on_signals(const std::string& temp) {
-  if (temp.size() >= sizeof temp_for_signals) return;
+static bool remove_temp_on_signals(const std::string& temp) {
+  if (temp.size() >= sizeof temp_for_signals) return false;
   std::memcpy(temp_for_signals, temp.c_str(), temp.size() + 1);
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(sig, remove_temp_and_die);
+  return true;
 }
 
 static mode_t new_file_mode() {
@@ -122,22 +123,20 @@ static mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
-void open_output(const char* name) {
+output_file::output_file(const std::string& given, bool remove_on_signals) : name(given) {
   if (name == standard_stream) {
     fp = std::tmpfile();
     if (fp == nullptr) cannot_open_output(name);
-    out_path = standard_stream;
-    msg_out = stderr;
+    path = standard_stream;
     return;
   }
-  std::string path = follow_links(name);
+  path = follow_links(name);
   struct stat st;
   bool exists = stat(path.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) cannot_open_output(name);
   if (exists && !S_ISREG(st.st_mode)) {
     fp = std::fopen(path.c_str(), "wb");
     if (fp == nullptr) cannot_open_output(name);
-    out_path = path;
     return;
   }
   if (exists && access(path.c_str(), W_OK) != 0) cannot_open_output(name);
@@ -145,19 +144,24 @@ void open_output(const char* name) {
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = dir + "." + base + ".tracksnip-XXXXXX";
+  temp = dir + "." + base + ".tracksnip-XXXXXX";
   int fd = mkstemp(temp.data());
-  if (fd < 0) cannot_open_output(name);
-  out_temp = temp;
-  out_path = path;
-  remove_temp_on_signals(temp);
+  if (fd < 0) {
+    temp.clear();
+    cannot_open_output(name);
+  }
+  if (remove_on_signals) watched = remove_temp_on_signals(temp);
   if (fchmod(fd, exists ? (st.st_mode & 07777) : new_file_mode()) != 0 ||
       (fp = fdopen(fd, "wb")) == nullptr) {
     close(fd);
-    discard_output();
+    discard();
     cannot_open_output(name);
   }
 }
+
+output_file::~output_file() { discard(); }
+
+bool output_file::is_standard_output() const { return path == standard_stream; }
 
 // Standard output receives the finished file in one go, so that a failed run sends nothing.
 static bool copy_to_stdout(FILE* staged) {
@@ -165,25 +169,27 @@ static bool copy_to_stdout(FILE* staged) {
          copy_all(fileno(staged), STDOUT_FILENO);
 }
 
-void commit_output(const char* name) {
+void output_file::commit() {
   FILE* out = fp;
   fp = nullptr;
   bool failed = std::fflush(out) != 0 || std::ferror(out);
-  if (!failed && out_path == standard_stream) failed = !copy_to_stdout(out);
+  if (!failed && is_standard_output()) failed = !copy_to_stdout(out);
   failed = (std::fclose(out) != 0) || failed;
-  if (!failed && !out_temp.empty()) failed = std::rename(out_temp.c_str(), out_path.c_str()) != 0;
+  if (!failed && !temp.empty()) failed = std::rename(temp.c_str(), path.c_str()) != 0;
   if (failed) {
-    discard_output();
+    discard();
     cannot_write(name);
   }
-  out_temp.clear();
-  temp_for_signals[0] = '\0';
+  temp.clear();
+  if (watched) temp_for_signals[0] = '\0';
 }
 
-void discard_output() {
+void output_file::discard() {
   if (fp != nullptr) std::fclose(fp);
   fp = nullptr;
-  if (!out_temp.empty()) unlink(out_temp.c_str());
-  out_temp.clear();
-  temp_for_signals[0] = '\0';
+  if (!temp.empty()) unlink(temp.c_str());
+  temp.clear();
+  if (watched) temp_for_signals[0] = '\0';
 }
+
+}  // namespace tracksnip

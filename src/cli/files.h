@@ -2,15 +2,54 @@
 // renamed over it only after a complete run, so a failed run leaves the output path untouched.
 #pragma once
 
-// "-" is standard input. An input that cannot be sought (a pipe) is first copied to a
-// temporary file, since the tempo prescan returns to the first track.
-void open_input(const char* name);
-void close_input();
+#include <cstdint>
+#include <cstdio>
+#include <string>
 
-// "-" is standard output, which gets the file only once it is complete.
-// Devices, FIFOs and terminals are written directly.
-void open_output(const char* name);
-// Closes the output and puts it in place; a failed write ends the run.
-void commit_output(const char* name);
-// Drops a partly written output after a failed run.
-void discard_output();
+namespace tracksnip {
+
+// The input file, open for reading. "-" is standard input. An input that cannot be sought
+// (a pipe) is first copied to a temporary file, since the tempo prescan returns to the first
+// track. Fatal when it cannot be opened.
+class input_file {
+ public:
+  explicit input_file(const std::string& name);
+  input_file(const input_file&) = delete;
+  input_file& operator=(const input_file&) = delete;
+  ~input_file();
+  int fd() const { return descriptor; }
+  int64_t size() const { return length; }
+
+ private:
+  int descriptor = -1;
+  int64_t length = 0;
+  bool owned = false;  // the descriptor is ours to close
+};
+
+// The output file. "-" is standard output, which gets the file only once it is complete;
+// devices, FIFOs and terminals are written directly. The destructor drops an output that was
+// not committed.
+class output_file {
+ public:
+  // With remove_on_signals, a run ended by a signal removes the temporary file (for the
+  // command line, where the process has one output at a time).
+  output_file(const std::string& name, bool remove_on_signals);
+  output_file(const output_file&) = delete;
+  output_file& operator=(const output_file&) = delete;
+  ~output_file();
+
+  FILE* stream() const { return fp; }
+  bool is_standard_output() const;
+  // Closes the output and puts it in place; a failed write ends the run.
+  void commit();
+
+ private:
+  void discard();
+  std::string name;  // as given
+  std::string path;  // the file finally written (symbolic links followed)
+  std::string temp;  // the temporary renamed over path at the end; empty when written directly
+  FILE* fp = nullptr;
+  bool watched = false;
+};
+
+}  // namespace tracksnip

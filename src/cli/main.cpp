@@ -1,4 +1,4 @@
 // The tracksnip executable.
-#include "cli/run.h"
+#include "tracksnip/tracksnip.h"
 
-int main(int argc, char** argv) { return tracksnip_main(argc, argv); }
+int main(int argc, char** argv) { return tracksnip::run_command_line(argc, argv); }

@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "common/run_end.h"
-#include "common/state.h"
+namespace tracksnip {
 
 static const char version_text[] = "1.10 September 22 2006";
 
@@ -27,9 +26,8 @@ static const char* value_of(const char* name, int argc, char** argv) {
 }
 
 static std::string usage_text() {
-  char head[64];
-  std::snprintf(head, sizeof head, "tracksnip version %s\n\n", version_text);
-  return std::string(head) +
+  return std::string("tracksnip version ") + version_text +
+         "\n\n"
          "tracksnip copies selected tracks, channels, time \n"
          "interval of the input midi file to the output file.\n\n"
          "usage:\ntracksnip <options> input.mid output.mid\n\n"
@@ -46,57 +44,55 @@ static std::string usage_text() {
          "-replace trk,loc,val\n";
 }
 
-// Scans up to twelve comma-separated integers; returns how many were read.
-static int scan_list(const char* text, int v[12]) {
+// Up to twelve comma-separated integers, as many as scan.
+static std::vector<int> scan_list(const char* text) {
+  int v[12];
   int n = std::sscanf(text, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3],
                       &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]);
-  return n > 0 ? n : 0;
-}
-
-// A list selects entries 1..size (counted from 1); other numbers select nothing.
-static int read_selection(const char* text, int* table, int size) {
-  int v[12];
-  int n = scan_list(text, v);
-  if (n == 0) return 0;
-  for (int i = 0; i < size; i++) table[i] = 0;
-  for (int i = 0; i < n; i++)
-    if (v[i] >= 1 && v[i] <= size) table[v[i] - 1] = 1;
-  return n;
+  return std::vector<int>(v, v + (n > 0 ? n : 0));
 }
 
 // A bound in seconds or beats: its value, if it scans, goes to target; flag is set either way.
-static void read_real(const char* name, float& target, int& flag, int argc, char** argv) {
+static void read_real(const char* name, float& target, bool& flag, int argc, char** argv) {
   if (const char* v = value_of(name, argc, argv)) {
     std::sscanf(v, "%f", &target);
-    flag = 1;
+    flag = true;
   }
 }
 
-command_line read_options(int argc, char** argv) {
-  if (present("-ver", "--version", argc, argv))
-    throw run_end{0, std::string(version_text) + "\n", false};
-  if (present("-h", "--help", argc, argv) || argc < 3) throw run_end{1, usage_text(), false};
-
-  command_line cl;
-  if (const char* v = value_of("-trks", argc, argv)) {
-    cl.list_count = read_selection(v, tocopy, 32);
-    if (cl.list_count > 0) trkflag = 1;
+parse_result parse_command_line(int argc, char** argv) {
+  parse_result r;
+  if (present("-ver", "--version", argc, argv)) {
+    r.out_text = std::string(version_text) + "\n";
+    return r;
   }
-  if (const char* v = value_of("-chns", argc, argv))
-    if (read_selection(v, ctocopy, 16) > 0) chnflag = 1;
-  if (const char* v = value_of("-from", argc, argv)) std::sscanf(v, "%d", &start_tick);
-  if (const char* v = value_of("-to", argc, argv)) std::sscanf(v, "%d", &end_tick);
-  read_real("-fromsec", start_seconds, use_seconds, argc, argv);
-  read_real("-tosec", end_seconds, use_seconds, argc, argv);
-  read_real("-frombeat", start_beats, use_beats, argc, argv);
-  read_real("-tobeat", end_beats, use_beats, argc, argv);
+  if (present("-h", "--help", argc, argv) || argc < 3) {
+    r.status = 1;
+    r.out_text = usage_text();
+    return r;
+  }
+  options& o = r.opts;
+  if (const char* v = value_of("-trks", argc, argv)) o.tracks = scan_list(v);
+  if (const char* v = value_of("-chns", argc, argv)) o.channels = scan_list(v);
+  if (const char* v = value_of("-from", argc, argv)) std::sscanf(v, "%d", &o.start_tick);
+  if (const char* v = value_of("-to", argc, argv)) std::sscanf(v, "%d", &o.end_tick);
+  read_real("-fromsec", o.start_seconds, o.use_seconds, argc, argv);
+  read_real("-tosec", o.end_seconds, o.use_seconds, argc, argv);
+  read_real("-frombeat", o.start_beats, o.use_beats, argc, argv);
+  read_real("-tobeat", o.end_beats, o.use_beats, argc, argv);
   if (const char* v = value_of("-replace", argc, argv)) {
-    replace_request& r = cl.replace;
-    if (std::sscanf(v, "%d,%d,%d", &r.trk, &r.loc, &r.val) != 3)
-      throw run_end{1, "Error: -replace needs trk,loc,val\n", true};
-    r.wanted = true;
+    options::replace_request q;
+    if (std::sscanf(v, "%d,%d,%d", &q.trk, &q.loc, &q.val) != 3) {
+      r.status = 1;
+      r.err_text = "Error: -replace needs trk,loc,val\n";
+      return r;
+    }
+    o.replace = q;
   }
-  cl.input = argv[argc - 2];
-  cl.output = argv[argc - 1];
-  return cl;
+  r.input = argv[argc - 2];
+  r.output = argv[argc - 1];
+  r.proceed = true;
+  return r;
 }
+
+}  // namespace tracksnip

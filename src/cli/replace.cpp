@@ -4,25 +4,27 @@
 #include <string>
 
 #include "cli/copy.h"
-#include "common/state.h"
 #include "smf/errors.h"
-#include "smf/output.h"
 
-void replace_byte_in_trackdata(int loc, int val) {
-  trackdata[loc] = static_cast<unsigned char>(val);
+namespace tracksnip {
+
+static void replace_byte_in_trackdata(track_buffer& track, int loc, int val) {
+  track.data()[loc] = static_cast<unsigned char>(val);
 }
 
-void replace_byte_in_file(int trk, int loc, int val, FILE* out, int n) {
+void replace_byte_in_file(run_context& run, int trk, int loc, int val, byte_sink& out, int n) {
   for (int i = 0; i < n; i++) {
-    bool present = copytrack_verbatim();
+    bool present = copytrack_verbatim(run);
     if (i == trk) {
-      if (!present || loc < 0 || static_cast<size_t>(loc) >= trackdata_length)
+      if (!present || loc < 0 || static_cast<size_t>(loc) >= run.track.length())
         mferror("replace offset " + std::to_string(loc) + " is outside track " + std::to_string(trk));
-      replace_byte_in_trackdata(loc, val);
+      replace_byte_in_trackdata(run.track, loc, val);
     }
     if (present)
-      mf_write_track_chunk(out);
+      mf_write_track_chunk(out, run.track);
     else
-      write_missing_track(i, true, out);
+      write_missing_track(run, i, true, out);
   }
 }
+
+}  // namespace tracksnip

@@ -1,28 +1,20 @@
-// chanmessage and the copy handlers: channels by ctocopy, time by the interval's start.
-// Program changes and channel pressure are set-up and are copied from before the interval too.
-#include "filter/channel.h"
+// The copy's pass over one track: the event loop and the channel-message handlers it calls per
+// event, in one unit so that they inline. Channels are chosen by ctocopy, time by the interval's
+// start; program changes and channel pressure are set-up and are copied from before it too.
+#include <string>
 
-#include "common/handlers.h"
-#include "common/state.h"
-#include "filter/notes.h"
+#include "filter/copy_filter.h"
 #include "filter/retime.h"
+#include "smf/event.h"
 
-static void write2(unsigned kind, int channel, int c1, int c2) {
-  const unsigned char data[2] = {static_cast<unsigned char>(c1), static_cast<unsigned char>(c2)};
-  mf_write_midi_event(kind, channel, data, 2);
-}
+namespace tracksnip {
 
-static void write1(unsigned kind, int channel, int c1) {
-  const unsigned char data[1] = {static_cast<unsigned char>(c1)};
-  mf_write_midi_event(kind, channel, data, 1);
-}
-
-void copy_noteoff(int channel, int note, int velocity) {
+void copy_filter::copy_noteoff(int channel, int note, int velocity) {
   close_note(channel, note);
   if (!cut_beginning()) write2(0x80, channel, note, velocity);
 }
 
-void copy_noteon(int channel, int note, int velocity) {
+void copy_filter::copy_noteon(int channel, int note, int velocity) {
   if (velocity > 0)
     open_note(channel, note);
   else
@@ -30,26 +22,26 @@ void copy_noteon(int channel, int note, int velocity) {
   if (!cut_beginning()) write2(0x90, channel, note, velocity);
 }
 
-void copy_pressure(int channel, int note, int pressure) {
+void copy_filter::copy_pressure(int channel, int note, int pressure) {
   if (!cut_beginning()) write2(0xA0, channel, note, pressure);
 }
 
-void copy_parameter(int channel, int controller, int value) {
+void copy_filter::copy_parameter(int channel, int controller, int value) {
   if (!cut_beginning()) write2(0xB0, channel, controller, value);
 }
 
-void copy_program(int channel, int program) { write1(0xC0, channel, program); }
+void copy_filter::copy_program(int channel, int program) { write1(0xC0, channel, program); }
 
-void copy_chanpressure(int channel, int pressure) { write1(0xD0, channel, pressure); }
+void copy_filter::copy_chanpressure(int channel, int pressure) { write1(0xD0, channel, pressure); }
 
-void copy_pitchbend(int channel, int c1, int c2) {
+void copy_filter::copy_pitchbend(int channel, int c1, int c2) {
   if (!cut_beginning()) write2(0xE0, channel, c1, c2);
 }
 
-void chanmessage(int status, int c1, int c2) {
+void copy_filter::chanmessage(int status, int c1, int c2) {
   int channel = status & 0x0F;
   if (!cut_beginning()) nochanmsg = 0;
-  if (!ctocopy[channel]) return;
+  if (!ctocopy[static_cast<size_t>(channel)]) return;
   switch (status & 0xF0) {
     case 0x80: copy_noteoff(channel, c1, c2); break;
     case 0x90: copy_noteon(channel, c1, c2); break;
@@ -60,3 +52,29 @@ void chanmessage(int status, int c1, int c2) {
     case 0xE0: copy_pitchbend(channel, c1, c2); break;
   }
 }
+
+int32_t copy_filter::readtrack(smf_input& in) {
+  if (!in.open_chunk("MTrk")) return -1;
+  Mf_currtime = 0;
+  Mf_currcopytime = 0;
+  track.alloc_trackdata(in.Mf_toberead, in.left());
+  if (Mf_currtime < bounds.start_tick) Mf_currcopytime = bounds.start_tick;
+  read_events(in, msg, *this);
+  if (Mf_currtime > max_currtime) max_currtime = Mf_currtime;
+  return max_currtime;
+}
+
+uint32_t checked_delta(int32_t d) {
+  if (static_cast<uint32_t>(d) > max_varlen) mferror("delta time too large");
+  return static_cast<uint32_t>(d);
+}
+
+void copy_filter::init_notechan() { notechan.clear(); }
+
+void copy_filter::turn_off_all_playing_notes() {
+  notechan.each_sounding([this](size_t i) {
+    copy_noteoff(static_cast<int>(i / 128), static_cast<int>(i % 128), 0);
+  });
+}
+
+}  // namespace tracksnip

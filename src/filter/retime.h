@@ -1,16 +1,71 @@
-// Re-timing onto the output clock and the two general event writers.
+// Re-timing onto the output clock and the general event writers: copied events before the
+// interval stand at output time 0, events inside it at their input time minus start_tick.
+// Defined here so that the per-event handlers inline them.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <string>
 
-// Checks a delta time: one with no four-byte form ends the run.
-uint32_t checked_delta(int32_t d);
-// The delta step: the delta from the last written event (0 for events before the interval);
-// the output clock then follows events inside the interval.
-uint32_t delta_step();
-// 1 when the current event lies before the interval.
-int cut_beginning();
+#include "common/wrap.h"
+#include "filter/copy_filter.h"
+#include "smf/errors.h"
 
-void mf_write_midi_event(unsigned type, int channel, const unsigned char* data, int size);
-void mf_write_meta_event(int type, const unsigned char* data, size_t size);
+namespace tracksnip {
+
+// The delta from the last written event (0 for events before the interval); the output clock
+// then follows events inside the interval.
+inline uint32_t copy_filter::delta_step() {
+  int32_t d = wrap_sub(Mf_currtime, Mf_currcopytime);
+  if (Mf_currtime >= bounds.start_tick) Mf_currcopytime = Mf_currtime;
+  return d < 0 ? 0 : checked_delta(d);
+}
+
+inline void copy_filter::mf_write_midi_event(unsigned kind, int channel, const unsigned char* data,
+                                             int size) {
+  uint32_t delta = delta_step();
+  if (channel > 15) mferror("error: MIDI channel greater than 16");
+  unsigned char* p = put_varlen(track.reserve(4 + 1 + static_cast<size_t>(size)), delta);
+  *p++ = static_cast<unsigned char>(kind | static_cast<unsigned>(channel));
+  for (int i = 0; i < size; i++) *p++ = data[i];
+  track.commit(p);
+}
+
+inline void copy_filter::write2(unsigned kind, int channel, int c1, int c2) {
+  const unsigned char data[2] = {static_cast<unsigned char>(c1), static_cast<unsigned char>(c2)};
+  mf_write_midi_event(kind, channel, data, 2);
+}
+
+inline void copy_filter::write1(unsigned kind, int channel, int c1) {
+  const unsigned char data[1] = {static_cast<unsigned char>(c1)};
+  mf_write_midi_event(kind, channel, data, 1);
+}
+
+inline void copy_filter::mf_write_meta_event(int type, const unsigned char* data, size_t size) {
+  uint32_t delta = delta_step();
+  if (size > max_varlen) mferror("meta event too long");
+  unsigned char* p = put_varlen(track.reserve(4 + 2 + 4), delta);
+  *p++ = 0xFF;
+  *p++ = static_cast<unsigned char>(type);
+  track.commit(put_varlen(p, static_cast<uint32_t>(size)));
+  track.append_bytes(data, size);
+}
+
+// A note number above 127 has no entry: it is reported and the table is left alone.
+inline int copy_filter::note_entry(int channel, int note) {
+  if (channel < 0 || channel > 15 || note < 0 || note > 127) [[unlikely]] {
+    texts.say("illegal chan/pitch " + std::to_string(channel) + " " + std::to_string(note) + "\n");
+    return -1;
+  }
+  return channel * 128 + note;
+}
+
+inline void copy_filter::open_note(int channel, int note) {
+  int entry = note_entry(channel, note);
+  if (entry >= 0) notechan.open(static_cast<size_t>(entry), Mf_currtime);
+}
+
+inline void copy_filter::close_note(int channel, int note) {
+  int entry = note_entry(channel, note);
+  if (entry >= 0) notechan.close(static_cast<size_t>(entry));
+}
+
+}  // namespace tracksnip

@@ -1,12 +1,14 @@
 // Fatal and non-fatal error reports.
 #include "smf/errors.h"
 
-#include <cstdio>
-
 #include "common/run_end.h"
+
+namespace tracksnip {
 
 void mferror(const std::string& text) { throw run_end{1, "Error: " + text + "\n", true}; }
 
-void error(const std::string& text) { std::fprintf(stderr, "Error: %s\n", text.c_str()); }
+void error(messages& texts, const std::string& text) { texts.err_text.append("Error: ").append(text).append("\n"); }
 
-void warn_short_chunk() { error("fread error in append_rest_of_track()"); }
+void warn_short_chunk(messages& texts) { error(texts, "fread error in append_rest_of_track()"); }
+
+}  // namespace tracksnip

@@ -3,9 +3,15 @@
 
 #include <string>
 
-// Prints "Error: <text>" on the error stream and ends the run with status 1.
+#include "common/messages.h"
+
+namespace tracksnip {
+
+// "Error: <text>" on the error stream, and the run ends with status 1.
 [[noreturn]] void mferror(const std::string& text);
-// Prints the same line and lets the run go on.
-void error(const std::string& text);
+// The same line; the run goes on.
+void error(messages& texts, const std::string& text);
 // The warning for a track chunk that the end of the input cuts short; the copy goes on.
-void warn_short_chunk();
+void warn_short_chunk(messages& texts);
+
+}  // namespace tracksnip

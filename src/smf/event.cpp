@@ -1,13 +1,11 @@
-// One event of a track chunk, as read.
+// The events of a track chunk that are not channel messages, and the parser's fatal reports.
 #include "smf/event.h"
 
 #include <cstdio>
 
 #include "smf/errors.h"
-#include "smf/input.h"
-#include "smf/msgbuf.h"
 
-const int chantype[16] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 1, 1, 2, 0};
+namespace tracksnip {
 
 void badbyte(int c) {
   char text[32];
@@ -17,29 +15,31 @@ void badbyte(int c) {
 
 void unexpected_running_status() { mferror("unexpected running status"); }
 
-event_kind read_other_event(int c, smf_event& ev) {
+event_kind read_other_event(int c, smf_input& in, message_buffer& msg, smf_event& ev) {
   switch (c) {
     case 0xFF: {
-      ev.type = egetc();
-      int32_t length = readvarinum();
-      msginit();
-      gather(length);
+      ev.type = in.egetc();
+      int32_t length = in.readvarinum();
+      msg.msginit();
+      msg.gather(in, length);
       return event_kind::meta;
     }
     case 0xF0: {
-      int32_t length = readvarinum();
-      msginit();
-      msgadd(0xF0);
-      gather(length);
+      int32_t length = in.readvarinum();
+      msg.msginit();
+      msg.msgadd(0xF0);
+      msg.gather(in, length);
       return event_kind::sysex;
     }
     case 0xF7: {
-      int32_t length = readvarinum();
-      msginit();
-      gather(length);
+      int32_t length = in.readvarinum();
+      msg.msginit();
+      msg.gather(in, length);
       return event_kind::escape;
     }
     default:
       badbyte(c);
   }
 }
+
+}  // namespace tracksnip

@@ -11,17 +11,19 @@
 
 #include "smf/errors.h"
 
+namespace tracksnip {
+
 // 64 KiB stays in cache. Test builds set a few bytes, so that events cross refills everywhere.
 #ifndef TRACKSNIP_INPUT_BUFFER
 #define TRACKSNIP_INPUT_BUFFER (1 << 16)
 #endif
-static constexpr size_t in_buf_size = TRACKSNIP_INPUT_BUFFER;
+static constexpr size_t window_size = TRACKSNIP_INPUT_BUFFER;
 
 // read(2) that retries after a signal; fewer bytes than asked only at the end of the input.
-static size_t read_fully(unsigned char* dst, size_t n) {
+static size_t read_fully(int fd, unsigned char* dst, size_t n) {
   size_t done = 0;
   while (done < n) {
-    ssize_t got = read(in_fd, dst + done, n - done);
+    ssize_t got = read(fd, dst + done, n - done);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     done += static_cast<size_t>(got);
@@ -29,40 +31,46 @@ static size_t read_fully(unsigned char* dst, size_t n) {
   return done;
 }
 
-void attach_input(int fd, int64_t size) {
-  in_buf = static_cast<unsigned char*>(std::malloc(in_buf_size));
-  if (in_buf == nullptr) mferror("malloc error!");
-  in_fd = fd;
-  in_size = size;
-  in_ptr = in_end = in_buf;
-  in_base = 0;
+smf_input::~smf_input() { std::free(buf); }
+
+void smf_input::attach_file(int file_fd, int64_t file_size) {
+  buf = static_cast<unsigned char*>(std::malloc(window_size));
+  if (buf == nullptr) mferror("malloc error!");
+  fd = file_fd;
+  size = file_size;
+  start = ptr = end = buf;
+  base = 0;
 }
 
-void detach_input() {
-  std::free(in_buf);
-  in_fd = -1;
-  in_buf = nullptr;
-  in_ptr = in_end = nullptr;
+void smf_input::attach_memory(const unsigned char* data, size_t data_size) {
+  memory = data;
+  size = static_cast<int64_t>(data_size);
+  start = ptr = end = data;
+  base = 0;
 }
 
-bool refill() {
-  if (in_fd < 0) return false;
-  in_base += in_end - in_buf;
-  size_t got = read_fully(in_buf, in_buf_size);
-  in_ptr = in_buf;
-  in_end = in_buf + got;
-  return got > 0;
+bool smf_input::refill() {
+  base += end - start;
+  if (memory != nullptr) {
+    start = ptr = memory + base;
+    end = memory + std::min<int64_t>(size, base + static_cast<int64_t>(window_size));
+  } else {
+    if (fd < 0) return false;
+    start = ptr = buf;
+    end = buf + read_fully(fd, buf, window_size);
+  }
+  return end > start;
 }
 
 void premature_eof() { mferror("premature EOF"); }
 
-int read16bit() {
+int smf_input::read16bit() {
   int c1 = egetc();
   int c2 = egetc();
   return to16bit(c1, c2);
 }
 
-uint32_t read32bit() {
+uint32_t smf_input::read32bit() {
   int c1 = egetc();
   int c2 = egetc();
   int c3 = egetc();
@@ -70,65 +78,69 @@ uint32_t read32bit() {
   return to32bit(c1, c2, c3, c4);
 }
 
-int readmt(const char* tag) {
+int smf_input::readmt(const char* tag) {
   int c = -1;
   for (int i = 0; i < 4; i++) {
-    c = in_getc();
+    c = getc();
     if (c < 0) return -1;
     if (c != static_cast<unsigned char>(tag[i])) mferror(std::string("expecting ") + tag);
   }
   return c;
 }
 
-void readheader() {
-  if (readmt("MThd") == -1) return;
+bool smf_input::open_chunk(const char* tag) {
+  if (readmt(tag) == -1) return false;
   Mf_toberead = read32bit();
-  format = read16bit();
-  ntrks = read16bit();
-  division = read16bit();
-  ignore_rest_of_track();
+  return true;
 }
 
-// Skips by seeking where the input allows; the bytes must still be there.
-void ignore_rest_of_track() {
+// Skips by seeking; the bytes must still be there.
+void smf_input::ignore_rest_of_track() {
   if (Mf_toberead <= 0) return;
-  int64_t target = input_position() + Mf_toberead;
-  if (target > in_size) premature_eof();
-  if (!input_seek(target)) premature_eof();
+  int64_t target = position() + Mf_toberead;
+  if (target > size || !seek(target)) premature_eof();
   Mf_toberead = 0;
 }
 
-// Serves what the buffer holds, then reads large remainders straight into dst.
-size_t read_block(unsigned char* dst, size_t n) {
+// Serves what the window holds; a large remainder of a file is read straight into dst.
+size_t smf_input::read_block(unsigned char* dst, size_t n) {
   size_t done = 0;
   while (done < n) {
-    if (in_ptr == in_end) {
-      if (n - done >= in_buf_size && in_fd >= 0) {
-        in_base += in_end - in_buf;
-        size_t got = read_fully(dst + done, n - done);
-        in_base += static_cast<int64_t>(got);
-        in_ptr = in_end = in_buf;
+    if (ptr == end) {
+      if (memory == nullptr && fd >= 0 && n - done >= window_size) {
+        base += end - start;
+        size_t got = read_fully(fd, dst + done, n - done);
+        base += static_cast<int64_t>(got);
+        start = ptr = end = buf;
         done += got;
         break;
       }
       if (!refill()) break;
     }
-    size_t part = std::min(n - done, static_cast<size_t>(in_end - in_ptr));
-    std::memcpy(dst + done, in_ptr, part);
-    in_ptr += part;
+    size_t part = std::min(n - done, static_cast<size_t>(end - ptr));
+    std::memcpy(dst + done, ptr, part);
+    ptr += part;
     done += part;
   }
   Mf_toberead -= static_cast<int64_t>(done);
   return done;
 }
 
-bool input_seek(int64_t position) {
-  if (position >= in_base && position <= in_base + (in_end - in_buf)) {
-    in_ptr = in_buf + (position - in_base);
+bool smf_input::seek(int64_t offset) {
+  if (offset >= base && offset <= base + (end - start)) {
+    ptr = start + (offset - base);
     return true;
   }
-  if (in_fd < 0 || lseek(in_fd, position, SEEK_SET) != position) return false;
-  in_base = position;
-  in_ptr = in_end = in_buf;
+  if (memory != nullptr) {
+    if (offset < 0 || offset > size) return false;
+    base = offset;
+    start = ptr = end = memory + offset;  // the next refill opens the window here
+    return true;
+  }
+  if (fd < 0 || lseek(fd, offset, SEEK_SET) != offset) return false;
+  base = offset;
+  start = ptr = end = buf;
   return true;
 }
+
+}  // namespace tracksnip

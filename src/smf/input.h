@@ -1,61 +1,160 @@
 // Reading the input: bytes counted against the current chunk, big-endian words,
-// variable-length quantities, chunk tags, the header chunk and block reads.
+// variable-length quantities, chunk tags and block reads, from a file or from memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "common/state.h"
 #include "common/wrap.h"
 
-// Reads the input from fd (size bytes long) through a fresh buffer; detach releases the buffer.
-void attach_input(int fd, int64_t size);
-void detach_input();
-// Reads the next part of the input into the buffer; false at its end.
-bool refill();
+namespace tracksnip {
+
+// The input, read through a window: a buffer filled from a file descriptor, or a stretch of a
+// span in memory (then nothing is copied). Mf_toberead counts down the current chunk's bytes.
+class smf_input {
+ public:
+  smf_input() = default;
+  smf_input(const smf_input&) = delete;
+  smf_input& operator=(const smf_input&) = delete;
+  ~smf_input();
+
+  // Reads the file open on fd, size bytes long; the descriptor stays the caller's.
+  void attach_file(int fd, int64_t size);
+  // Serves data, which must outlive the reading.
+  void attach_memory(const unsigned char* data, size_t size);
+
+  int64_t Mf_toberead = 0;  // bytes of the current chunk not yet read; below 0 once read past it
+
+  // The next byte, 0..255, or -1 at the end of the input; not counted against the chunk.
+  int getc() {
+    if (ptr == end && !refill()) return -1;
+    return *ptr++;
+  }
+  // The next byte, 0..255, counted against the chunk; the end of the input here is fatal.
+  int egetc();
+  int read16bit();
+  uint32_t read32bit();
+  int32_t readvarinum();
+  // Reads a four-letter chunk tag; -1 when the input ends first, fatal when it differs.
+  int readmt(const char* tag);
+  // Opens the next chunk: its tag, then its length into Mf_toberead. False when the input
+  // ends before the tag.
+  bool open_chunk(const char* tag);
+  // Reads and drops what is left of the current chunk.
+  void ignore_rest_of_track();
+  // Reads up to n bytes in one block, counting them against the chunk; returns how many came.
+  size_t read_block(unsigned char* dst, size_t n);
+
+  // The bytes in the window from the read position on, refilling an empty window; none at the
+  // end of the input. take(n) moves past n of them, counting them against the chunk.
+  size_t available(const unsigned char*& p) {
+    if (ptr == end && !refill()) return 0;
+    p = ptr;
+    return static_cast<size_t>(end - ptr);
+  }
+  size_t buffered() const { return static_cast<size_t>(end - ptr); }
+  void take(size_t n) {
+    ptr += n;
+    Mf_toberead -= static_cast<int64_t>(n);
+  }
+
+  // The offset of the next byte, and a return to any offset that holds a byte (or the end).
+  int64_t position() const { return base + (ptr - start); }
+  bool seek(int64_t offset);
+  // Bytes of the input not read yet.
+  int64_t left() const {
+    int64_t n = size - position();
+    return n > 0 ? n : 0;
+  }
+  // The file descriptor, or -1 for input from memory.
+  int file() const { return fd; }
+  int64_t total_size() const { return size; }
+
+  // Moves the window on; false at the end of the input.
+  bool refill();
+
+ private:
+  friend class input_cursor;
+  int fd = -1;
+  const unsigned char* memory = nullptr;  // the whole input, when it is served from memory
+  unsigned char* buf = nullptr;           // the read buffer of a file input
+  const unsigned char* start = nullptr;   // the window: input offset base is start[0]
+  const unsigned char* ptr = nullptr;     // the next byte
+  const unsigned char* end = nullptr;
+  int64_t base = 0;
+  int64_t size = 0;
+};
+
 [[noreturn]] void premature_eof();
 
-// The next byte of the input, 0..255, or -1 at its end; not counted against the chunk.
-inline int in_getc() {
-  if (in_ptr == in_end && !refill()) return -1;
-  return *in_ptr++;
-}
-
-// A reading position that the event loops keep in registers: it reads straight from the input
-// buffer and charges what it read to Mf_toberead when it hands the position back (publish).
-// Code between publish() and reload() reads through the global position.
-struct input_cursor {
-  const unsigned char* p = in_ptr;
-  const unsigned char* end = in_end;
-  const unsigned char* mark = in_ptr;
+// A reading position that the event loops keep in registers: it reads straight from the input's
+// window and charges what it read to Mf_toberead when it hands the position back (publish).
+// Code between publish() and reload() reads through the input itself.
+class input_cursor {
+ public:
+  explicit input_cursor(smf_input& input) : in(input) { reload(); }
 
   // The next byte, 0..255; the end of the input here is fatal.
   int next() {
     if (p == end) [[unlikely]] {
       publish();
-      if (!refill()) premature_eof();
+      if (!in.refill()) premature_eof();
       reload();
     }
     return *p++;
   }
   void publish() {
-    Mf_toberead -= p - mark;
-    in_ptr = mark = p;
+    in.Mf_toberead -= p - mark;
+    in.ptr = mark = p;
   }
   void reload() {
-    p = mark = in_ptr;
-    end = in_end;
+    p = mark = in.ptr;
+    end = in.end;
   }
   // Bytes of the chunk not read yet, counting what this cursor has read.
-  int64_t toberead() const { return Mf_toberead - (p - mark); }
+  int64_t toberead() const { return in.Mf_toberead - (p - mark); }
+  smf_input& input() { return in; }
+
+  // Any number of bytes is accepted; from the fifth on the high bits fall off the 32-bit value.
+  // One- and two-byte quantities, nearly every delta time, are read without a branch on their value.
+  int32_t readvarinum() {
+    if (end - p >= 2) [[likely]] {
+      int b0 = p[0], b1 = p[1];
+      if ((b0 & b1 & 0x80) == 0) {
+        int two = b0 >> 7;  // 1 when the quantity has two bytes
+        int mask = -two;
+        p += 1 + two;
+        return (b0 & 0x7f) << (7 & mask) | (b1 & mask);
+      }
+    }
+    int c = next();
+    int32_t value = c & 0x7f;
+    while (c & 0x80) {
+      c = next();
+      value = wrap_add(wrap_shl7(value), c & 0x7f);
+    }
+    return value;
+  }
+
+ private:
+  smf_input& in;
+  const unsigned char* p = nullptr;
+  const unsigned char* end = nullptr;
+  const unsigned char* mark = nullptr;
 };
 
-// The next byte of the input, 0..255, counted against Mf_toberead.
-inline int egetc() {
-  input_cursor in;
+inline int smf_input::egetc() {
+  input_cursor in(*this);
   int c = in.next();
   in.publish();
   return c;
+}
+
+inline int32_t smf_input::readvarinum() {
+  input_cursor in(*this);
+  int32_t value = in.readvarinum();
+  in.publish();
+  return value;
 }
 
 inline int to16bit(int c1, int c2) { return (c1 & 0xff) << 8 | (c2 & 0xff); }
@@ -64,50 +163,4 @@ inline uint32_t to32bit(int c1, int c2, int c3, int c4) {
          static_cast<uint32_t>(c3 & 0xff) << 8 | static_cast<uint32_t>(c4 & 0xff);
 }
 
-int read16bit();
-uint32_t read32bit();
-
-// Any number of bytes is accepted; from the fifth on the high bits fall off the 32-bit value.
-// One- and two-byte quantities, nearly every delta time, are read without a branch on their value.
-inline int32_t readvarinum(input_cursor& in) {
-  if (in.end - in.p >= 2) [[likely]] {
-    int b0 = in.p[0], b1 = in.p[1];
-    if ((b0 & b1 & 0x80) == 0) {
-      int two = b0 >> 7;  // 1 when the quantity has two bytes
-      int mask = -two;
-      in.p += 1 + two;
-      return (b0 & 0x7f) << (7 & mask) | (b1 & mask);
-    }
-  }
-  int c = in.next();
-  int32_t value = c & 0x7f;
-  while (c & 0x80) {
-    c = in.next();
-    value = wrap_add(wrap_shl7(value), c & 0x7f);
-  }
-  return value;
-}
-
-inline int32_t readvarinum() {
-  input_cursor in;
-  int32_t value = readvarinum(in);
-  in.publish();
-  return value;
-}
-
-// Reads a four-letter chunk tag; -1 when the input ends first, fatal when it differs.
-int readmt(const char* tag);
-void readheader();
-// Reads and drops what is left of the current chunk.
-void ignore_rest_of_track();
-// Reads up to n bytes in one block, counting them against Mf_toberead; returns how many came.
-size_t read_block(unsigned char* dst, size_t n);
-
-// The input offset of the next byte, and a return to an earlier one.
-inline int64_t input_position() { return in_base + (in_ptr - in_buf); }
-bool input_seek(int64_t position);
-// Bytes of the input not read yet.
-inline int64_t input_left() {
-  int64_t left = in_size - input_position();
-  return left > 0 ? left : 0;
-}
+}  // namespace tracksnip

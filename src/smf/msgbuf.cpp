@@ -3,13 +3,15 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "smf/errors.h"
-#include "smf/input.h"
+
+namespace tracksnip {
+
+message_buffer::~message_buffer() { std::free(Msgbuff); }
 
 // Doubles the capacity (128 at first), keeping the contents: gathering n bytes costs O(n).
-void biggermsg() {
+void message_buffer::biggermsg() {
   size_t capacity = Msgsize == 0 ? 128 : Msgsize * 2;
   void* p = std::realloc(Msgbuff, capacity);
   if (p == nullptr) mferror("malloc error!");
@@ -19,14 +21,16 @@ void biggermsg() {
 
 // The buffer grows only as bytes actually arrive, so a forged length costs no more
 // memory than the input holds.
-void gather(int32_t length) {
+void message_buffer::gather(smf_input& in, int32_t length) {
   size_t left = length > 0 ? static_cast<size_t>(length) : 0;
   while (left > 0) {
     if (Msgindex >= Msgsize) biggermsg();
     size_t part = std::min(left, Msgsize - Msgindex);
-    size_t got = read_block(Msgbuff + Msgindex, part);
+    size_t got = in.read_block(Msgbuff + Msgindex, part);
     Msgindex += got;
     if (got < part) premature_eof();
     left -= part;
   }
 }
+
+}  // namespace tracksnip

@@ -4,19 +4,37 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/state.h"
+#include "smf/input.h"
 
-inline void msginit() { Msgindex = 0; }
-void biggermsg();
-inline void msgadd(int byte) {
-  if (Msgindex >= Msgsize) biggermsg();
-  Msgbuff[Msgindex++] = static_cast<unsigned char>(byte);
-}
-inline unsigned char* msg() { return Msgbuff; }
-inline size_t msgleng() { return Msgindex; }
-// Byte i of the event's data, or 0 where the event is shorter.
-inline int msgbyte(size_t i) { return i < Msgindex ? Msgbuff[i] : 0; }
+namespace tracksnip {
 
-// Reads the length data bytes of the event into the buffer; none for a negative length.
-// An event that runs past its chunk's end is read to its own end.
-void gather(int32_t length);
+class message_buffer {
+ public:
+  message_buffer() = default;
+  message_buffer(const message_buffer&) = delete;
+  message_buffer& operator=(const message_buffer&) = delete;
+  ~message_buffer();
+
+  void msginit() { Msgindex = 0; }
+  void msgadd(int byte) {
+    if (Msgindex >= Msgsize) biggermsg();
+    Msgbuff[Msgindex++] = static_cast<unsigned char>(byte);
+  }
+  const unsigned char* msg() const { return Msgbuff; }
+  size_t msgleng() const { return Msgindex; }
+  // Byte i of the event's data, or 0 where the event is shorter.
+  int msgbyte(size_t i) const { return i < Msgindex ? Msgbuff[i] : 0; }
+  size_t capacity() const { return Msgsize; }
+
+  // Reads the length data bytes of the event into the buffer; none for a negative length.
+  // An event that runs past its chunk's end is read to its own end.
+  void gather(smf_input& in, int32_t length);
+
+ private:
+  void biggermsg();
+  unsigned char* Msgbuff = nullptr;
+  size_t Msgsize = 0;
+  size_t Msgindex = 0;
+};
+
+}  // namespace tracksnip

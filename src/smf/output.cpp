@@ -1,45 +1,43 @@
-// Output of the header chunk and track chunks. Write errors are sticky on the stream
-// and are checked once, when the output is closed.
+// Output of words, chunk headers, the header chunk and track chunks.
 #include "smf/output.h"
 
-#include "common/state.h"
+namespace tracksnip {
 
-void write16bit(int value) {
-  putc_unlocked((value >> 8) & 0xff, fp);
-  putc_unlocked(value & 0xff, fp);
+void write16bit(byte_sink& out, int value) {
+  const unsigned char b[2] = {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+  out.put(b, 2);
 }
 
-void write32bit(uint32_t value) {
-  putc_unlocked(static_cast<int>(value >> 24), fp);
-  putc_unlocked(static_cast<int>((value >> 16) & 0xff), fp);
-  putc_unlocked(static_cast<int>((value >> 8) & 0xff), fp);
-  putc_unlocked(static_cast<int>(value & 0xff), fp);
+void write32bit(byte_sink& out, uint32_t value) {
+  const unsigned char b[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+                              static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+  out.put(b, 4);
 }
 
-static constexpr uint32_t tag_MThd = 0x4D546864;
-static constexpr uint32_t tag_MTrk = 0x4D54726B;
-
-void mf_write_header_chunk(int format, int ntracks, int division) {
-  write32bit(tag_MThd);
-  write32bit(6);
-  write16bit(format);
-  write16bit(ntracks);
-  write16bit(division);
+void write_chunk_header(byte_sink& out, const char* tag, uint32_t length) {
+  out.put(reinterpret_cast<const unsigned char*>(tag), 4);
+  write32bit(out, length);
 }
 
-void write_track_header(uint32_t length) {
-  write32bit(tag_MTrk);
-  write32bit(length);
+void mf_write_header_chunk(byte_sink& out, int format, int ntracks, int division) {
+  write_chunk_header(out, "MThd", 6);
+  write16bit(out, format);
+  write16bit(out, ntracks);
+  write16bit(out, division);
 }
 
-static void write_track_chunk(FILE* out, const unsigned char* data, size_t length) {
-  write_track_header(static_cast<uint32_t>(length));
-  if (length > 0) fwrite_unlocked(data, 1, length, out);
+static void write_track_chunk(byte_sink& out, const unsigned char* data, size_t length) {
+  write_chunk_header(out, "MTrk", static_cast<uint32_t>(length));
+  if (length > 0) out.put(data, length);
 }
 
-void mf_write_track_chunk(FILE* out) { write_track_chunk(out, trackdata, trackdata_length); }
-
-void write_empty_track_chunk(FILE* out) {
-  static const unsigned char end_of_track[] = {0x00, 0xFF, 0x2F, 0x00};
-  write_track_chunk(out, end_of_track, sizeof end_of_track);
+void mf_write_track_chunk(byte_sink& out, const track_buffer& track) {
+  write_track_chunk(out, track.data(), track.length());
 }
+
+void write_empty_track_chunk(byte_sink& out) {
+  const unsigned char chunk[12] = {'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, end_of_track[0], end_of_track[1], end_of_track[2]};
+  out.put(chunk, sizeof chunk);
+}
+
+}  // namespace tracksnip

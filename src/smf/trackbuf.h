@@ -1,26 +1,15 @@
 // The track buffer: the output track is built here, then written as one chunk.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-#include "common/state.h"
+namespace tracksnip {
 
-// Replaces the track buffer by an empty one sized for the chunk whose length Mf_toberead holds.
-void alloc_trackdata();
-// Makes room for at least n more bytes.
-void grow_trackdata(size_t n);
-void free_trackdata();
+// The largest value a variable-length quantity of four bytes holds: the longest delta time.
+inline constexpr uint32_t max_varlen = 0x0FFFFFFF;
 
-// Room for n more bytes: where they go. commit_trackdata records the bytes written up to end.
-inline unsigned char* reserve_trackdata(size_t n) {
-  if (trackdata_size - trackdata_length < n) grow_trackdata(n);
-  return trackdata + trackdata_length;
-}
-inline void commit_trackdata(unsigned char* end) {
-  trackdata_length = static_cast<size_t>(end - trackdata);
-}
-
-// Writes a variable-length quantity at p (value 0..0x0FFFFFFF, one to four bytes); returns its end.
+// Writes a variable-length quantity at p (value 0..max_varlen, one to four bytes); returns its end.
 inline unsigned char* put_varlen(unsigned char* p, uint32_t value) {
   if (value < 0x80) {
     *p++ = static_cast<unsigned char>(value);
@@ -32,12 +21,47 @@ inline unsigned char* put_varlen(unsigned char* p, uint32_t value) {
   return p;
 }
 
-inline void append_to_string(int byte) {
-  unsigned char* p = reserve_trackdata(1);
-  *p = static_cast<unsigned char>(byte);
-  commit_trackdata(p + 1);
-}
-inline void eputc(int byte) { append_to_string(byte); }
-inline void WriteVarLen(uint32_t value) { commit_trackdata(put_varlen(reserve_trackdata(4), value)); }
-// Appends n bytes in one copy.
-void append_bytes(const unsigned char* data, size_t n);
+// The end-of-track event after its delta time: FF 2F 00.
+inline constexpr unsigned char end_of_track[3] = {0xFF, 0x2F, 0x00};
+
+class track_buffer {
+ public:
+  track_buffer() = default;
+  track_buffer(const track_buffer&) = delete;
+  track_buffer& operator=(const track_buffer&) = delete;
+  ~track_buffer();
+
+  // Empties the buffer and makes room for a chunk of length bytes (one and a half times, but
+  // never more than input_left bytes of input could fill, so a forged length costs no memory).
+  void alloc_trackdata(int64_t length, int64_t input_left);
+  // Room for n more bytes: where they go. commit records the bytes written up to end.
+  unsigned char* reserve(size_t n) {
+    if (trackdata_size - trackdata_length < n) grow(n);
+    return trackdata + trackdata_length;
+  }
+  void commit(unsigned char* end) { trackdata_length = static_cast<size_t>(end - trackdata); }
+
+  void eputc(int byte) {
+    unsigned char* p = reserve(1);
+    *p = static_cast<unsigned char>(byte);
+    commit(p + 1);
+  }
+  void WriteVarLen(uint32_t value) { commit(put_varlen(reserve(4), value)); }
+  // Appends n bytes in one copy.
+  void append_bytes(const unsigned char* data, size_t n);
+
+  unsigned char* data() { return trackdata; }
+  const unsigned char* data() const { return trackdata; }
+  size_t length() const { return trackdata_length; }
+  // Bytes that fit without growing.
+  size_t room() const { return trackdata_size - trackdata_length; }
+  // Makes room for at least n more bytes.
+  void grow(size_t n);
+
+ private:
+  unsigned char* trackdata = nullptr;
+  size_t trackdata_length = 0;
+  size_t trackdata_size = 0;
+};
+
+}  // namespace tracksnip

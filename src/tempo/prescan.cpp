@@ -1,27 +1,38 @@
-// get_tempo_info_from_track_1: the same event reader as the copy, with one action: tempo.
+// get_tempo_info_from_track_1: the event reader with one consumer action, tempo.
 #include "tempo/prescan.h"
 
-#include "common/state.h"
-#include "common/wrap.h"
 #include "smf/errors.h"
 #include "smf/event.h"
-#include "smf/input.h"
-#include "smf/msgbuf.h"
-#include "tempo/tempo_map.h"
 
-void get_tempo_info_from_track_1() {
-  int64_t start = input_position();
-  if (readmt("MTrk") == -1) return;
-  Mf_toberead = read32bit();
-  Mf_currtime = 0;
-  int running_status = 0;
-  smf_event ev;
-  input_cursor in;
-  while (in.toberead() > 0) {
-    Mf_currtime = wrap_add(Mf_currtime, readvarinum(in));
-    if (read_event(in, running_status, ev) == event_kind::meta && ev.type == 0x51)
-      mf_get_tempo_event(msgbyte(0) * 65536 + msgbyte(1) * 256 + msgbyte(2));
+namespace tracksnip {
+
+namespace {
+
+// Reads the whole chunk (no end cut) and passes each tempo event to the map.
+struct tempo_prescan {
+  const message_buffer& msg;
+  tempo_map& map;
+  int32_t Mf_currtime = 0;
+
+  bool at(int32_t time) {
+    Mf_currtime = time;
+    return true;
   }
-  in.publish();
-  if (!input_seek(start)) mferror("cannot return to the first track");
+  void chanmessage(int, int, int) {}
+  void metaevent(int type) {
+    if (type == 0x51) map.mf_get_tempo_event(Mf_currtime, tempo_payload(msg));
+  }
+  void sysex() {}
+};
+
+}  // namespace
+
+void get_tempo_info_from_track_1(smf_input& in, message_buffer& msg, tempo_map& map) {
+  int64_t start = in.position();
+  if (!in.open_chunk("MTrk")) return;
+  tempo_prescan prescan{msg, map};
+  read_events(in, msg, prescan);
+  if (!in.seek(start)) mferror("cannot return to the first track");
 }
+
+}  // namespace tracksnip

@@ -1,13 +1,13 @@
-// Tempo segments from the first track, and the time conversions over them. Seconds are
-// stored in single precision and computed in double. A division in SMPTE frames ignores
-// the tempo map: its ticks are a fixed fraction of a second.
+// Tempo segments and the time conversions over them.
 #include "tempo/tempo_map.h"
 
 #include <cmath>
 
-#include "common/state.h"
 #include "common/wrap.h"
 #include "smf/errors.h"
+#include "smf/header.h"
+
+namespace tracksnip {
 
 int32_t to_tick(double x) {
   double t = std::trunc(x);
@@ -15,38 +15,37 @@ int32_t to_tick(double x) {
   return static_cast<int32_t>(t);
 }
 
-bool smpte_division() { return (division & 0x8000) != 0; }
-
 // Ticks per second of an SMPTE division: frames per second (29 meaning 29.97) times ticks per frame.
-static double smpte_ticks_per_second() {
+double tempo_map::smpte_ticks_per_second() const {
   int fps = -static_cast<int8_t>(static_cast<uint8_t>(division >> 8));
   double frames = fps == 29 ? 30000.0 / 1001.0 : fps;
   return frames * (division & 0xff);
 }
 
-static bool has_time_scale() { return smpte_division() ? (division & 0xff) != 0 : division != 0; }
-
-void reset_tempo_map() {
-  tempo_array[0] = tempo_segment{0, current_tempo, 0.0f};
-  temposize = 1;
+bool tempo_map::has_time_scale() const {
+  return smpte_division(division) ? (division & 0xff) != 0 : division != 0;
 }
 
-void mf_get_tempo_event(int32_t tempo) {
-  const tempo_segment& last = tempo_array[temposize - 1];
+void tempo_map::reset_tempo_map() {
+  tempo_array.clear();
+  tempo_array.push_back(tempo_segment{0, current_tempo, 0.0f});
+}
+
+void tempo_map::mf_get_tempo_event(int32_t tick, int32_t tempo) {
+  const tempo_segment& last = tempo_array.back();
   double seconds = last.seconds;
   if (division != 0)
-    seconds += (static_cast<double>(current_tempo) * wrap_sub(Mf_currtime, last.tick)) /
-               (1000000.0 * division);
-  tempo_segment next{Mf_currtime, tempo, static_cast<float>(seconds)};
+    seconds += (static_cast<double>(current_tempo) * wrap_sub(tick, last.tick)) / (1000000.0 * division);
+  tempo_segment next{tick, tempo, static_cast<float>(seconds)};
   current_tempo = tempo;
-  if (temposize < max_tempo_segments) tempo_array[temposize++] = next;
+  if (tempo_array.size() < max_tempo_segments) tempo_array.push_back(next);
 }
 
-int32_t seconds_to_tick(float seconds) {
+int32_t tempo_map::seconds_to_tick(float seconds) const {
   if (!has_time_scale()) mferror("the division gives no time scale");
   double s = seconds;
-  if (smpte_division()) return to_tick(s * smpte_ticks_per_second());
-  for (int j = 1; j < temposize; j++) {
+  if (smpte_division(division)) return to_tick(s * smpte_ticks_per_second());
+  for (size_t j = 1; j < tempo_array.size(); j++) {
     const tempo_segment& a = tempo_array[j - 1];
     const tempo_segment& b = tempo_array[j];
     if (b.seconds > s) {
@@ -54,15 +53,15 @@ int32_t seconds_to_tick(float seconds) {
       return to_tick(a.tick + static_cast<double>(wrap_sub(b.tick, a.tick)) * fraction);
     }
   }
-  const tempo_segment& k = tempo_array[temposize - 1];
+  const tempo_segment& k = tempo_array.back();
   return to_tick(k.tick + ((s - k.seconds) * division * 1000000.0) / k.tempo);
 }
 
-double tick_to_seconds(int32_t tick) {
+double tempo_map::tick_to_seconds(int32_t tick) const {
   if (!has_time_scale() || tick < 0) return 0.0;
-  if (smpte_division()) return tick / smpte_ticks_per_second();
-  int k = temposize - 1;
-  for (int j = 0; j < temposize; j++)
+  if (smpte_division(division)) return tick / smpte_ticks_per_second();
+  size_t k = tempo_array.size() - 1;
+  for (size_t j = 0; j < tempo_array.size(); j++)
     if (tempo_array[j].tick > tick) {
       k = j - 1;
       break;
@@ -71,3 +70,5 @@ double tick_to_seconds(int32_t tick) {
   double d = static_cast<float>(1000000.0 * division);
   return seg.seconds + (static_cast<double>(seg.tempo) * (static_cast<double>(tick) - seg.tick)) / d;
 }
+
+}  // namespace tracksnip

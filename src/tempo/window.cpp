@@ -1,33 +1,35 @@
 // Bounds and the duration line.
 #include "tempo/window.h"
 
-#include <cstdio>
-
-#include "common/state.h"
 #include "smf/errors.h"
+#include "smf/header.h"
 #include "tempo/prescan.h"
-#include "tempo/tempo_map.h"
 
-static int32_t beats_to_tick(float beats) {
+namespace tracksnip {
+
+static int32_t beats_to_tick(float beats, int division) {
   return beats < 0 ? -1 : to_tick(static_cast<double>(beats) * division);
 }
 
-void convert_beat_bounds() {
-  if (smpte_division()) mferror("beat positions need a division in ticks per quarter note");
-  start_tick = beats_to_tick(start_beats);
-  end_tick = beats_to_tick(end_beats);
+void convert_beat_bounds(interval& bounds, float start_beats, float end_beats, int division) {
+  if (smpte_division(division)) mferror("beat positions need a division in ticks per quarter note");
+  bounds.start_tick = beats_to_tick(start_beats, division);
+  bounds.end_tick = beats_to_tick(end_beats, division);
 }
 
-void setup_time_window() {
-  reset_tempo_map();
-  get_tempo_info_from_track_1();
-  if (start_seconds >= 0) start_tick = seconds_to_tick(start_seconds);
-  if (end_seconds >= 0) end_tick = seconds_to_tick(end_seconds);
+void setup_time_window(smf_input& in, message_buffer& msg, tempo_map& map, interval& bounds,
+                       float start_seconds, float end_seconds) {
+  map.reset_tempo_map();
+  get_tempo_info_from_track_1(in, msg, map);
+  if (start_seconds >= 0) bounds.start_tick = map.seconds_to_tick(start_seconds);
+  if (end_seconds >= 0) bounds.end_tick = map.seconds_to_tick(end_seconds);
 }
 
-void report_duration() {
-  if (end_tick < 0) end_tick = max_currtime;
-  start_seconds = static_cast<float>(tick_to_seconds(start_tick));
-  double end = tick_to_seconds(end_tick);
-  std::fprintf(msg_out, "%f\n", end - static_cast<double>(start_seconds));
+// The start is stored in single precision before the difference is taken.
+double interval_seconds(const tempo_map& map, interval bounds, int32_t max_currtime) {
+  if (bounds.end_tick < 0) bounds.end_tick = max_currtime;
+  float start_seconds = static_cast<float>(map.tick_to_seconds(bounds.start_tick));
+  return map.tick_to_seconds(bounds.end_tick) - static_cast<double>(start_seconds);
 }
+
+}  // namespace tracksnip

@@ -1,9 +1,22 @@
-// The interval's bounds in ticks from beats and seconds, and the duration line.
+// The interval's bounds in ticks from beats and seconds, and its length in seconds.
 #pragma once
 
+#include <cstdint>
+
+#include "common/interval.h"
+#include "smf/input.h"
+#include "smf/msgbuf.h"
+#include "tempo/tempo_map.h"
+
+namespace tracksnip {
+
 // Beat bounds replace both tick bounds (a negative beat bound leaves its tick bound unset).
-void convert_beat_bounds();
-// Start of the copy: resets the tempo map, prescans the first track, converts seconds bounds.
-void setup_time_window();
-// Prints the interval's length in seconds; an unset end is the latest time any track reached.
-void report_duration();
+void convert_beat_bounds(interval& bounds, float start_beats, float end_beats, int division);
+// Start of the copy: resets the tempo map, prescans the first track, and converts the seconds
+// bounds (those of 0 or more) into tick bounds.
+void setup_time_window(smf_input& in, message_buffer& msg, tempo_map& map, interval& bounds,
+                       float start_seconds, float end_seconds);
+// The interval's length in seconds; an unset end is the latest time any track reached.
+double interval_seconds(const tempo_map& map, interval bounds, int32_t max_currtime);
+
+}  // namespace tracksnip

@@ -9,8 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "cli/run.h"
-#include "common/state.h"
+#include "tracksnip/tracksnip.h"
 
 bytes operator+(bytes a, const bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -73,24 +72,21 @@ std::string to_hex(const bytes& b) {
   return out;
 }
 
-memory_input::memory_input(const bytes& d) : data(d) {
-  reset_run_state();
-  in_buf = data.data();
-  in_ptr = data.data();
-  in_end = data.data() + data.size();
-  in_size = static_cast<int64_t>(data.size());
-}
-
-memory_input::~memory_input() {
-  in_buf = nullptr;
-  reset_run_state();
-}
-
-bytes trackdata_bytes() { return bytes(trackdata, trackdata + trackdata_length); }
-
 static bytes read_file(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
   return bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+run_result run_args(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  run_result r{};
+  r.status = tracksnip::run_command_line(static_cast<int>(argv.size()), argv.data());
+  r.out = testing::internal::GetCapturedStdout();
+  r.err = testing::internal::GetCapturedStderr();
+  return r;
 }
 
 run_result run_tracksnip(const std::vector<std::string>& options, const bytes& input) {
@@ -103,15 +99,7 @@ run_result run_tracksnip(const std::vector<std::string>& options, const bytes& i
   args.insert(args.end(), options.begin(), options.end());
   args.push_back(in.string());
   args.push_back(out.string());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  run_result r{};
-  r.status = tracksnip_main(static_cast<int>(argv.size()), argv.data());
-  r.out = testing::internal::GetCapturedStdout();
-  r.err = testing::internal::GetCapturedStderr();
+  run_result r = run_args(args);
   r.wrote = std::filesystem::exists(out);
   if (r.wrote) r.output = read_file(out);
   std::filesystem::remove_all(dir);

@@ -1,9 +1,17 @@
 // Test helpers: MIDI bytes built by hand, the input served from memory, whole runs in-process.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "common/interval.h"
+#include "common/messages.h"
+#include "filter/copy_filter.h"
+#include "smf/input.h"
+#include "smf/msgbuf.h"
+#include "smf/trackbuf.h"
 
 using bytes = std::vector<unsigned char>;
 
@@ -16,15 +24,25 @@ bytes smf(int format, int division, const std::vector<bytes>& tracks);
 bytes from_hex(const std::string& hex);  // "00 90 3C 40"
 std::string to_hex(const bytes& b);
 
-// Serves data as the whole input, for the reader, the parser and the prescan.
+// An input served from memory, with the message buffer the event reader fills.
 struct memory_input {
-  explicit memory_input(const bytes& data);
-  ~memory_input();
+  explicit memory_input(const bytes& d) : data(d) { in.attach_memory(data.data(), data.size()); }
   bytes data;
+  tracksnip::smf_input in;
+  tracksnip::message_buffer msg;
 };
 
-// The track buffer's contents.
-bytes trackdata_bytes();
+// A copy filter with its own bounds, channel selection, track buffer and texts.
+struct filter_bench {
+  tracksnip::interval bounds;
+  std::array<bool, 16> channels{true, true, true, true, true, true, true, true,
+                                true, true, true, true, true, true, true, true};
+  tracksnip::track_buffer track;
+  tracksnip::message_buffer msg;
+  tracksnip::messages texts;
+  tracksnip::copy_filter filter{bounds, channels, track, msg, texts};
+  std::string written() const { return to_hex(bytes(track.data(), track.data() + track.length())); }
+};
 
 // A whole run in-process on a temporary input file; outcome with the written output.
 struct run_result {
@@ -35,6 +53,8 @@ struct run_result {
   bytes output;
 };
 run_result run_tracksnip(const std::vector<std::string>& options, const bytes& input);
+// The whole command line in-process: its exit status, with standard output and the error stream.
+run_result run_args(std::vector<std::string> args);
 
 // Runs f, which must end the run, and returns the message it ended with ("" if it did not).
 template <class F>
@@ -45,7 +65,7 @@ template <class F>
 std::string fatal_message(F f) {
   try {
     f();
-  } catch (const run_end& e) {
+  } catch (const tracksnip::run_end& e) {
     return e.message;
   }
   return "";

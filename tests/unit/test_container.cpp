@@ -2,11 +2,13 @@
 // the track buffer and the header writer.
 #include <gtest/gtest.h>
 
-#include "common/state.h"
 #include "helpers.h"
+#include "smf/header.h"
 #include "smf/input.h"
 #include "smf/output.h"
 #include "smf/trackbuf.h"
+
+using namespace tracksnip;
 
 struct vlq_case {
   const char* hex;
@@ -21,10 +23,10 @@ TEST(Container, ReadsVariableLengthQuantities) {
                             // five bytes whose value needs bit 31: wraps, no undefined behaviour
                             {"8F FF FF FF 7F", -1}};
   for (const vlq_case& c : cases) {
-    memory_input in(from_hex(c.hex));
-    Mf_toberead = 100;
-    EXPECT_EQ(readvarinum(), c.value) << c.hex;
-    EXPECT_EQ(Mf_toberead, 100 - static_cast<int64_t>(from_hex(c.hex).size())) << c.hex;
+    memory_input m(from_hex(c.hex));
+    m.in.Mf_toberead = 100;
+    EXPECT_EQ(m.in.readvarinum(), c.value) << c.hex;
+    EXPECT_EQ(m.in.Mf_toberead, 100 - static_cast<int64_t>(from_hex(c.hex).size())) << c.hex;
   }
 }
 
@@ -32,86 +34,92 @@ TEST(Container, WritesVariableLengthQuantities) {
   const vlq_case cases[] = {{"00", 0},           {"7F", 127},          {"81 00", 128},
                             {"81 48", 200},      {"81 80 00", 16384}, {"FF FF FF 7F", 0x0FFFFFFF}};
   for (const vlq_case& c : cases) {
-    reset_run_state();
-    WriteVarLen(static_cast<uint32_t>(c.value));
-    EXPECT_EQ(to_hex(trackdata_bytes()), c.hex);
+    track_buffer t;
+    t.WriteVarLen(static_cast<uint32_t>(c.value));
+    EXPECT_EQ(to_hex(bytes(t.data(), t.data() + t.length())), c.hex);
   }
-  reset_run_state();
 }
 
 TEST(Container, ReadsBigEndianWordsUnsigned) {
-  memory_input in(from_hex("E7 28 80 00 00 00"));
-  EXPECT_EQ(read16bit(), 0xE728);
-  EXPECT_EQ(read32bit(), 0x80000000u);  // a length with bit 31 set is large, not negative
+  memory_input m(from_hex("E7 28 80 00 00 00"));
+  EXPECT_EQ(m.in.read16bit(), 0xE728);
+  EXPECT_EQ(m.in.read32bit(), 0x80000000u);  // a length with bit 31 set is large, not negative
 }
 
 TEST(Container, PrematureEndInsideAChunkIsFatal) {
-  memory_input in(from_hex("00"));
-  EXPECT_EQ(fatal_message([] { read16bit(); }), "Error: premature EOF\n");
+  memory_input m(from_hex("00"));
+  EXPECT_EQ(fatal_message([&] { m.in.read16bit(); }), "Error: premature EOF\n");
 }
 
 TEST(Container, ChunkTags) {
   {
-    memory_input in(bytes{'M', 'T', 'r', 'k'});
-    EXPECT_EQ(readmt("MTrk"), 'k');
+    memory_input m(bytes{'M', 'T', 'r', 'k'});
+    EXPECT_EQ(m.in.readmt("MTrk"), 'k');
   }
   {
-    memory_input in(bytes{'M', 'T', 'h'});  // ends inside the tag: a normal end
-    EXPECT_EQ(readmt("MThd"), -1);
+    memory_input m(bytes{'M', 'T', 'h'});  // ends inside the tag: a normal end
+    EXPECT_EQ(m.in.readmt("MThd"), -1);
   }
   for (const char* wrong : {"MTRk", "mTrk", "XTrk", "MTrj"}) {
-    memory_input in(bytes(wrong, wrong + 4));
-    EXPECT_EQ(fatal_message([] { readmt("MTrk"); }), "Error: expecting MTrk\n") << wrong;
+    memory_input m(bytes(wrong, wrong + 4));
+    EXPECT_EQ(fatal_message([&] { m.in.readmt("MTrk"); }), "Error: expecting MTrk\n") << wrong;
   }
 }
 
 TEST(Container, HeaderOfAnyLength) {
   {
-    memory_input in(header(1, 3, 480) + bytes{'M'});
-    readheader();
-    EXPECT_EQ(format, 1);
-    EXPECT_EQ(ntrks, 3);
-    EXPECT_EQ(division, 480);
-    EXPECT_EQ(in_getc(), 'M');
+    memory_input m(header(1, 3, 480) + bytes{'M'});
+    smf_header h = readheader(m.in);
+    EXPECT_EQ(h.format, 1);
+    EXPECT_EQ(h.ntrks, 3);
+    EXPECT_EQ(h.division, 480);
+    EXPECT_EQ(m.in.getc(), 'M');
   }
   {
-    memory_input in(chunk("MThd", from_hex("00 00 00 01 01 E0 AA BB CC DD")) + bytes{'M'});
-    readheader();
-    EXPECT_EQ(ntrks, 1);
-    EXPECT_EQ(in_getc(), 'M');  // the four extra bytes were skipped
+    memory_input m(chunk("MThd", from_hex("00 00 00 01 01 E0 AA BB CC DD")) + bytes{'M'});
+    EXPECT_EQ(readheader(m.in).ntrks, 1);
+    EXPECT_EQ(m.in.getc(), 'M');  // the four extra bytes were skipped
   }
   {
-    memory_input in(bytes{});
-    readheader();
-    EXPECT_EQ(format + ntrks + division, 0);
+    memory_input m(bytes{});
+    smf_header h = readheader(m.in);
+    EXPECT_EQ(h.format + h.ntrks + h.division, 0);
   }
   {
-    memory_input in(chunk("MThd", from_hex("00 00 00")));
-    EXPECT_EQ(fatal_message([] { readheader(); }), "Error: premature EOF\n");
+    memory_input m(chunk("MThd", from_hex("00 00 00")));
+    EXPECT_EQ(fatal_message([&] { readheader(m.in); }), "Error: premature EOF\n");
   }
 }
 
 TEST(Container, HeaderChunkBytes) {
-  reset_run_state();
-  char* buffer = nullptr;
-  size_t size = 0;
-  fp = open_memstream(&buffer, &size);
-  mf_write_header_chunk(1, 3, 480);
-  mf_write_header_chunk(0, 1, 0xE728);  // an SMPTE division word passes unchanged
-  std::fclose(fp);
-  EXPECT_EQ(to_hex(bytes(buffer, buffer + size)),
+  std::vector<uint8_t> written;
+  byte_sink out(written);
+  mf_write_header_chunk(out, 1, 3, 480);
+  mf_write_header_chunk(out, 0, 1, 0xE728);  // an SMPTE division word passes unchanged
+  EXPECT_EQ(to_hex(bytes(written.begin(), written.end())),
             "4D 54 68 64 00 00 00 06 00 01 00 03 01 E0 4D 54 68 64 00 00 00 06 00 00 00 01 E7 28");
-  std::free(buffer);
-  reset_run_state();
 }
 
 TEST(Container, TrackBufferGrowsAndIsBoundedByTheInput) {
   // A chunk claiming 0xFFFFFFF0 bytes in a small input gets a buffer the input can fill.
-  memory_input in(bytes(100, 0));
-  Mf_toberead = 0xFFFFFFF0;
-  alloc_trackdata();
-  EXPECT_LE(trackdata_size, 150u);
-  for (int i = 0; i < 10000; i++) eputc(i);
-  ASSERT_EQ(trackdata_length, 10000u);
-  EXPECT_EQ(trackdata[9999], 9999 & 0xff);
+  track_buffer t;
+  t.alloc_trackdata(0xFFFFFFF0, 100);
+  EXPECT_LE(t.room(), 150u);
+  for (int i = 0; i < 10000; i++) t.eputc(i);
+  ASSERT_EQ(t.length(), 10000u);
+  EXPECT_EQ(t.data()[9999], 9999 & 0xff);
+}
+
+TEST(Container, MemoryInputIsServedInWindowsAndSeeks) {
+  bytes data(200000);
+  for (size_t i = 0; i < data.size(); i++) data[i] = static_cast<unsigned char>(i * 7);
+  memory_input m(data);
+  std::vector<unsigned char> got(data.size());
+  EXPECT_EQ(m.in.read_block(got.data(), got.size()), data.size());
+  EXPECT_EQ(bytes(got.begin(), got.end()), data);
+  EXPECT_EQ(m.in.getc(), -1);
+  ASSERT_TRUE(m.in.seek(70000));
+  EXPECT_EQ(m.in.getc(), data[70000]);
+  EXPECT_EQ(m.in.position(), 70001);
+  EXPECT_FALSE(m.in.seek(200001));
 }

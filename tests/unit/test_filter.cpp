@@ -1,105 +1,109 @@
 // The filter's writers and the note table, driven directly.
 #include <gtest/gtest.h>
 
-#include "common/handlers.h"
-#include "common/state.h"
-#include "filter/channel.h"
-#include "filter/meta.h"
-#include "filter/notes.h"
+#include "filter/copy_filter.h"
 #include "filter/retime.h"
 #include "helpers.h"
 
-class Filter : public testing::Test {
+using namespace tracksnip;
+
+class Filter : public testing::Test, public filter_bench {
  protected:
-  void SetUp() override { reset_run_state(); }
-  void TearDown() override { reset_run_state(); }
-  static std::string written() { return to_hex(trackdata_bytes()); }
+  void SetUp() override { filter.init_notechan(); }
+  void clear() { track.alloc_trackdata(0, 0); }
+  bool all_silent() const {
+    for (size_t i = 0; i < note_table::size; i++)
+      if (filter.notechan.sounding(i)) return false;
+    return true;
+  }
 };
 
 TEST_F(Filter, NoteOffsInTableOrderAtTheLastTime) {
-  Mf_currtime = 100;
-  copy_noteon(3, 64, 90);
-  copy_noteon(0, 60, 90);
-  trackdata_length = 0;
-  Mf_currtime = 150;
-  turn_off_all_playing_notes();
+  filter.Mf_currtime = 100;
+  filter.copy_noteon(3, 64, 90);
+  filter.copy_noteon(0, 60, 90);
+  clear();
+  filter.Mf_currtime = 150;
+  filter.turn_off_all_playing_notes();
   EXPECT_EQ(written(), "32 80 3C 00 00 83 40 00");
-  for (int32_t n : notechan) ASSERT_EQ(n, -1);
+  EXPECT_TRUE(all_silent());
 }
 
 TEST_F(Filter, NoteOffsBeforeTheIntervalAreNotWritten) {
-  start_tick = 1000;
-  Mf_currtime = 10;
-  copy_noteon(0, 60, 90);
-  turn_off_all_playing_notes();
+  bounds.start_tick = 1000;
+  filter.Mf_currtime = 10;
+  filter.copy_noteon(0, 60, 90);
+  filter.turn_off_all_playing_notes();
   EXPECT_EQ(written(), "");
-  EXPECT_EQ(notechan[60], -1);
+  EXPECT_FALSE(filter.notechan.sounding(60));
+}
+
+TEST_F(Filter, ANoteStruckBeforeTimeZeroIsNotSounding) {
+  filter.Mf_currtime = -2;  // a clock that wrapped
+  filter.copy_noteon(0, 60, 90);
+  EXPECT_TRUE(all_silent());
 }
 
 TEST_F(Filter, VelocityZeroSilencesTheNote) {
-  copy_noteon(2, 60, 90);
-  copy_noteon(2, 60, 0);
-  trackdata_length = 0;
-  turn_off_all_playing_notes();
+  filter.copy_noteon(2, 60, 90);
+  filter.copy_noteon(2, 60, 0);
+  clear();
+  filter.turn_off_all_playing_notes();
   EXPECT_EQ(written(), "");
 }
 
 TEST_F(Filter, NoteNumberAbove127IsReportedAndNotTracked) {
-  for (int channel : {0, 15}) {
-    testing::internal::CaptureStdout();
-    copy_noteon(channel, 200, 90);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "illegal chan/pitch " + std::to_string(channel) + " 200\n");
-  }
-  for (int32_t n : notechan) ASSERT_EQ(n, -1);  // channel 1 note 72 is not marked
+  for (int channel : {0, 15}) filter.copy_noteon(channel, 200, 90);
+  EXPECT_EQ(texts.out_text, "illegal chan/pitch 0 200\nillegal chan/pitch 15 200\n");
+  EXPECT_TRUE(all_silent());                         // channel 1 note 72 is not marked
   EXPECT_EQ(written(), "00 90 C8 5A 00 9F C8 5A");  // the messages themselves are copied
 }
 
 TEST_F(Filter, ChannelListDropsButStillCountsAsAChannelMessage) {
-  ctocopy[4] = 0;
-  start_tick = 100;
-  Mf_currtime = 50;
-  chanmessage(0x94, 60, 90);
-  EXPECT_EQ(nochanmsg, 1);  // before the interval
-  Mf_currtime = 100;
-  chanmessage(0x94, 60, 90);
-  EXPECT_EQ(nochanmsg, 0);
+  channels[4] = false;
+  bounds.start_tick = 100;
+  filter.Mf_currtime = 50;
+  filter.chanmessage(0x94, 60, 90);
+  EXPECT_EQ(filter.nochanmsg, 1);  // before the interval
+  filter.Mf_currtime = 100;
+  filter.chanmessage(0x94, 60, 90);
+  EXPECT_EQ(filter.nochanmsg, 0);
   EXPECT_EQ(written(), "");
-  EXPECT_EQ(notechan[4 * 128 + 60], -1);
+  EXPECT_FALSE(filter.notechan.sounding(4 * 128 + 60));
 }
 
 TEST_F(Filter, MidiEventWriter) {
   const unsigned char program = 5;
-  mf_write_midi_event(0xC0, 15, &program, 1);
+  filter.mf_write_midi_event(0xC0, 15, &program, 1);
   EXPECT_EQ(written(), "00 CF 05");
-  EXPECT_EQ(fatal_message([&] { mf_write_midi_event(0xC0, 16, &program, 1); }),
+  EXPECT_EQ(fatal_message([&] { filter.mf_write_midi_event(0xC0, 16, &program, 1); }),
             "Error: error: MIDI channel greater than 16\n");
 }
 
 TEST_F(Filter, DeltaStepFromTheLastWrittenEvent) {
   const unsigned char data[3] = {1, 2, 3};
-  Mf_currtime = 200;
-  mf_write_meta_event(0x03, data, 3);
-  Mf_currtime = 200;
-  mf_write_meta_event(0x03, data, 0);
+  filter.Mf_currtime = 200;
+  filter.mf_write_meta_event(0x03, data, 3);
+  filter.Mf_currtime = 200;
+  filter.mf_write_meta_event(0x03, data, 0);
   EXPECT_EQ(written(), "81 48 FF 03 03 01 02 03 00 FF 03 00");
 }
 
 TEST_F(Filter, TempoBeforeTheIntervalAtDeltaZero) {
-  start_tick = 960;
-  Mf_currcopytime = 960;
-  Mf_currtime = 100;
-  mf_write_tempo(0x07A120);
+  bounds.start_tick = 960;
+  filter.Mf_currcopytime = 960;
+  filter.Mf_currtime = 100;
+  filter.mf_write_tempo(0x07A120);
   EXPECT_EQ(written(), "00 FF 51 03 07 A1 20");
-  EXPECT_EQ(Mf_currcopytime, 960);
+  EXPECT_EQ(filter.Mf_currcopytime, 960);
 }
 
 TEST_F(Filter, EndOfTrackTenTicksAfterTheLastEvent) {
-  Mf_currtime = 5000;
-  Mf_currcopytime = 200;
-  copy_metaeot();
+  filter.Mf_currtime = 5000;
+  filter.Mf_currcopytime = 200;
+  filter.copy_metaeot();
   EXPECT_EQ(written(), "0A FF 2F 00");
-  EXPECT_EQ(Mf_currcopytime, 210);
+  EXPECT_EQ(filter.Mf_currcopytime, 210);
 }
 
 TEST(FillerPair, DurationFromTheBounds) {
@@ -113,15 +117,12 @@ TEST(FillerPair, DurationFromTheBounds) {
       {-1, 479, "00 9F 00 00 83 60 8F 00 00"},
   };
   for (const auto& c : cases) {
-    reset_run_state();
-    start_tick = c.start;
-    end_tick = c.end;
-    winamp_compatibility_measure();
-    EXPECT_EQ(to_hex(trackdata_bytes()), c.bytes);
+    filter_bench f;
+    f.bounds = {c.start, c.end};
+    f.filter.writechanmsg_at_0();
+    EXPECT_EQ(f.written(), c.bytes);
   }
-  reset_run_state();
-  start_tick = 1;
-  end_tick = 0x20000000;
-  EXPECT_EQ(fatal_message([] { writechanmsg_at_0(); }), "Error: delta time too large\n");
-  reset_run_state();
+  filter_bench f;
+  f.bounds = {1, 0x20000000};
+  EXPECT_EQ(fatal_message([&] { f.filter.writechanmsg_at_0(); }), "Error: delta time too large\n");
 }

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "cli/options.h"
-#include "cli/run.h"
-#include "common/state.h"
 #include "helpers.h"
+
+using namespace tracksnip;
 
 struct argv_holder {
   explicit argv_holder(std::vector<std::string> a) : args(std::move(a)) {
@@ -24,8 +24,7 @@ TEST(Options, GetargFindsTheLastOccurrence) {
   EXPECT_EQ(getarg("-from", 0, a.argv()), -1);
 }
 
-static command_line parse(std::vector<std::string> options) {
-  reset_run_state();
+static parse_result parse(std::vector<std::string> options) {
   std::vector<std::string> args{"tracksnip"};
   args.insert(args.end(), options.begin(), options.end());
   args.push_back("in.mid");
@@ -33,12 +32,17 @@ static command_line parse(std::vector<std::string> options) {
   static argv_holder* keep = nullptr;
   delete keep;
   keep = new argv_holder(args);
-  return read_options(keep->argc(), keep->argv());
+  return parse_command_line(keep->argc(), keep->argv());
 }
 
-static std::string selected(const int* table, int n) {
+// The first n entries of the table that a list selects (every entry without a list).
+static std::string selected(const std::vector<int>& list, int n) {
   std::string s;
-  for (int i = 0; i < n; i++) s += table[i] ? '1' : '0';
+  for (int i = 1; i <= n; i++) {
+    bool on = list.empty();
+    for (int v : list) on = on || v == i;
+    s += on ? '1' : '0';
+  }
   return s;
 }
 
@@ -47,64 +51,57 @@ TEST(Options, TrackLists) {
     std::vector<std::string> options;
     int count;
     const char* first_eight;
-    int flag;
   } cases[] = {
-      {{"-trks", "3,1"}, 2, "10100000", 1},
-      {{"-trks", "0,33"}, 2, "00000000", 1},
-      {{"-trks", ""}, 0, "11111111", 0},
-      {{"-trks", "abc"}, 0, "11111111", 0},
-      {{"-trks", " 2, 4"}, 2, "01010000", 1},
-      {{"-trks", "2 ,4"}, 1, "01000000", 1},  // the comma must follow the number at once
-      {{"-trks", "1,2,3,4,5,6,7,8,9,10,11,12,13,14"}, 12, "11111111", 1},
-      {{"-trks", "2,x,3"}, 1, "01000000", 1},
+      {{"-trks", "3,1"}, 2, "10100000"},
+      {{"-trks", "0,33"}, 2, "00000000"},
+      {{"-trks", ""}, 0, "11111111"},
+      {{"-trks", "abc"}, 0, "11111111"},
+      {{"-trks", " 2, 4"}, 2, "01010000"},
+      {{"-trks", "2 ,4"}, 1, "01000000"},  // the comma must follow the number at once
+      {{"-trks", "1,2,3,4,5,6,7,8,9,10,11,12,13,14"}, 12, "11111111"},
+      {{"-trks", "2,x,3"}, 1, "01000000"},
   };
   for (const auto& c : cases) {
-    command_line cl = parse(c.options);
-    EXPECT_EQ(cl.list_count, c.count) << c.options[1];
-    EXPECT_EQ(selected(tocopy, 8), c.first_eight) << c.options[1];
-    EXPECT_EQ(trkflag, c.flag) << c.options[1];
+    parse_result p = parse(c.options);
+    EXPECT_EQ(p.opts.tracks.size(), static_cast<size_t>(c.count)) << c.options[1];
+    EXPECT_EQ(selected(p.opts.tracks, 8), c.first_eight) << c.options[1];
   }
-  parse({"-trks", "1,2,3,4,5,6,7,8,9,10,11,12,13,14"});
-  EXPECT_EQ(tocopy[12], 0);  // the thirteenth number is not read
+  EXPECT_EQ(selected(parse({"-trks", "1,2,3,4,5,6,7,8,9,10,11,12,13,14"}).opts.tracks, 13)[12],
+            '0');  // the thirteenth number is not read
 }
 
 TEST(Options, ChannelLists) {
-  parse({"-chns", "17"});
-  EXPECT_EQ(selected(ctocopy, 16), "0000000000000000");
-  EXPECT_EQ(chnflag, 1);
-  parse({"-chns", "10,1"});
-  EXPECT_EQ(selected(ctocopy, 16), "1000000001000000");
-  parse({"-chns", "none"});
-  EXPECT_EQ(selected(ctocopy, 16), "1111111111111111");
-  EXPECT_EQ(chnflag, 0);
+  EXPECT_EQ(selected(parse({"-chns", "17"}).opts.channels, 16), "0000000000000000");
+  EXPECT_EQ(selected(parse({"-chns", "10,1"}).opts.channels, 16), "1000000001000000");
+  EXPECT_TRUE(parse({"-chns", "none"}).opts.channels.empty());
 }
 
 TEST(Options, ValuesThatDoNotScanKeepTheirDefaults) {
-  parse({"-from", "x", "-fromsec", "y"});
-  EXPECT_EQ(start_tick, -1);
-  EXPECT_EQ(start_seconds, -1.0f);
-  EXPECT_EQ(use_seconds, 1);
-  parse({"-from", " 42abc", "-tobeat", "2.5x"});
-  EXPECT_EQ(start_tick, 42);
-  EXPECT_EQ(end_beats, 2.5f);
-  EXPECT_EQ(use_beats, 1);
+  options o = parse({"-from", "x", "-fromsec", "y"}).opts;
+  EXPECT_EQ(o.start_tick, -1);
+  EXPECT_EQ(o.start_seconds, -1.0f);
+  EXPECT_TRUE(o.use_seconds);
+  o = parse({"-from", " 42abc", "-tobeat", "2.5x"}).opts;
+  EXPECT_EQ(o.start_tick, 42);
+  EXPECT_EQ(o.end_beats, 2.5f);
+  EXPECT_TRUE(o.use_beats);
 }
 
 TEST(Options, AnOptionStandingLastHasNoValueAndIsAbsent) {
-  reset_run_state();
   argv_holder a({"tracksnip", "in.mid", "-fromsec"});
-  read_options(a.argc(), a.argv());
-  EXPECT_EQ(use_seconds, 0);
+  EXPECT_FALSE(parse_command_line(a.argc(), a.argv()).opts.use_seconds);
 }
 
 TEST(Options, ReplaceNeedsThreeIntegers) {
-  for (const char* v : {"1,2", "", "a,b,c"})
-    EXPECT_EQ(fatal_message([&] { parse({"-replace", v}); }),
-              "Error: -replace needs trk,loc,val\n")
-        << v;
-  command_line cl = parse({"-replace", "1,0,144"});
-  EXPECT_TRUE(cl.replace.wanted);
-  EXPECT_EQ(cl.replace.val, 144);
+  for (const char* v : {"1,2", "", "a,b,c"}) {
+    parse_result p = parse({"-replace", v});
+    EXPECT_FALSE(p.proceed);
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.err_text, "Error: -replace needs trk,loc,val\n") << v;
+  }
+  parse_result p = parse({"-replace", "1,0,144"});
+  ASSERT_TRUE(p.opts.replace);
+  EXPECT_EQ(p.opts.replace->val, 144);
 }
 
 static const char usage[] =
@@ -144,10 +141,8 @@ TEST(Options, VersionAndUsage) {
       {{"tracksnip", "--help", "a", "b"}, 1, usage},
   };
   for (auto& c : cases) {
-    argv_holder a(c.args);
-    testing::internal::CaptureStdout();
-    int status = tracksnip_main(a.argc(), a.argv());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out) << testing::PrintToString(c.args);
-    EXPECT_EQ(status, c.status);
+    run_result r = run_args(c.args);
+    EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.status, c.status);
   }
 }

@@ -2,10 +2,10 @@
 // interval's cuts, the message buffer and every failure of the event grammar.
 #include <gtest/gtest.h>
 
-#include "common/state.h"
 #include "helpers.h"
-#include "smf/msgbuf.h"
-#include "smf/parser.h"
+#include "smf/event.h"
+
+using namespace tracksnip;
 
 struct parse_case {
   const char* name;
@@ -14,7 +14,7 @@ struct parse_case {
   const char* written;   // what readtrack leaves in the track buffer
 };
 
-static const parse_case cases[] = {
+static const parse_case parse_cases[] = {
     {"running status", "00 90 3C 40 10 3E 40", -1, -1, "00 90 3C 40 10 90 3E 40"},
     {"one-byte kind under running status", "00 C5 07 00 08", -1, -1, "00 C5 07 00 C5 08"},
     {"empty meta", "00 FF 01 00", -1, -1, "00 FF 01 00"},
@@ -53,14 +53,14 @@ class Parse : public testing::TestWithParam<parse_case> {};
 
 TEST_P(Parse, WritesWhatTheFilterCopies) {
   const parse_case& c = GetParam();
-  memory_input in(chunk("MTrk", from_hex(c.events)));
-  start_tick = c.start;
-  end_tick = c.end;
-  ASSERT_GE(readtrack(), 0);
-  EXPECT_EQ(to_hex(trackdata_bytes()), c.written);
+  memory_input m(chunk("MTrk", from_hex(c.events)));
+  filter_bench f;
+  f.bounds = {c.start, c.end};
+  ASSERT_GE(f.filter.readtrack(m.in), 0);
+  EXPECT_EQ(f.written(), c.written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, Parse, testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(Events, Parse, testing::ValuesIn(parse_cases),
                          [](const testing::TestParamInfo<parse_case>& i) {
                            std::string n = i.param.name;
                            for (char& ch : n)
@@ -69,70 +69,77 @@ INSTANTIATE_TEST_SUITE_P(Events, Parse, testing::ValuesIn(cases),
                          });
 
 TEST(Parser, EndCutLeavesTheCrossingEventUnread) {
-  memory_input in(chunk("MTrk", from_hex("00 90 3C 40 83 61 80 3C 40")));
-  end_tick = 480;
-  readtrack();
-  EXPECT_EQ(flag_metaeot, 1);
-  EXPECT_EQ(Mf_currtime, 481);
-  EXPECT_EQ(max_currtime, 481);
-  EXPECT_EQ(Mf_toberead, 3);  // the event's three bytes after its delta
+  memory_input m(chunk("MTrk", from_hex("00 90 3C 40 83 61 80 3C 40")));
+  filter_bench f;
+  f.bounds.end_tick = 480;
+  f.filter.readtrack(m.in);
+  EXPECT_TRUE(f.filter.cut_ending());
+  EXPECT_EQ(f.filter.Mf_currtime, 481);
+  EXPECT_EQ(f.filter.max_currtime, 481);
+  EXPECT_EQ(m.in.Mf_toberead, 3);  // the event's three bytes after its delta
 }
 
 TEST(Parser, StartsTheOutputClockAtTheStart) {
   for (int32_t start : {480, 0, -1}) {
-    memory_input in(chunk("MTrk", {}));
-    start_tick = start;
-    readtrack();
-    EXPECT_EQ(Mf_currcopytime, start > 0 ? start : 0);
+    memory_input m(chunk("MTrk", {}));
+    filter_bench f;
+    f.bounds.start_tick = start;
+    f.filter.readtrack(m.in);
+    EXPECT_EQ(f.filter.Mf_currcopytime, start > 0 ? start : 0);
   }
 }
 
 TEST(Parser, EmptyChunkAndMissingTrack) {
   {
-    memory_input in(chunk("MTrk", {}));
-    max_currtime = 7;
-    EXPECT_EQ(readtrack(), 7);
-    EXPECT_EQ(trackdata_length, 0u);
+    memory_input m(chunk("MTrk", {}));
+    filter_bench f;
+    f.filter.max_currtime = 7;
+    EXPECT_EQ(f.filter.readtrack(m.in), 7);
+    EXPECT_EQ(f.track.length(), 0u);
   }
   {
-    memory_input in(bytes{});
-    Mf_currtime = 5;
-    EXPECT_EQ(readtrack(), -1);
-    EXPECT_EQ(Mf_currtime, 5);
-    EXPECT_EQ(trackdata, nullptr);
+    memory_input m(bytes{});
+    filter_bench f;
+    f.filter.Mf_currtime = 5;
+    EXPECT_EQ(f.filter.readtrack(m.in), -1);
+    EXPECT_EQ(f.filter.Mf_currtime, 5);
+    EXPECT_EQ(f.track.data(), nullptr);
   }
 }
 
 TEST(Parser, MetaRunningPastTheChunkIsGatheredInFull) {
   // The chunk claims 4 bytes, the meta event says 5 data bytes: they are read from behind it.
-  memory_input in(chunk("MTrk", from_hex("00 FF 01 05 41 42 43 44 45"), 4));
-  readtrack();
-  EXPECT_EQ(to_hex(trackdata_bytes()), "00 FF 01 05 41 42 43 44 45");
-  EXPECT_EQ(Mf_toberead, -5);
+  memory_input m(chunk("MTrk", from_hex("00 FF 01 05 41 42 43 44 45"), 4));
+  filter_bench f;
+  f.filter.readtrack(m.in);
+  EXPECT_EQ(f.written(), "00 FF 01 05 41 42 43 44 45");
+  EXPECT_EQ(m.in.Mf_toberead, -5);
 }
 
 TEST(Parser, LongMetaGrowsTheMessageBuffer) {
   bytes text(200, 'x');
-  memory_input in(chunk("MTrk", from_hex("00 FF 01 40") + bytes(64, 'y') +
-                                    from_hex("00 FF 01 81 48") + text));
-  readtrack();
-  EXPECT_EQ(msgleng(), 200u);
-  EXPECT_GE(Msgsize, 200u);
-  EXPECT_EQ(bytes(msg(), msg() + 200), text);
+  memory_input m(chunk("MTrk", from_hex("00 FF 01 40") + bytes(64, 'y') +
+                                   from_hex("00 FF 01 81 48") + text));
+  filter_bench f;
+  f.filter.readtrack(m.in);
+  EXPECT_EQ(f.msg.msgleng(), 200u);
+  EXPECT_EQ(bytes(f.msg.msg(), f.msg.msg() + 200), text);
 }
 
 TEST(Parser, DeltaTimesWrapWithoutUndefinedBehaviour) {
   // Two five-byte deltas of 0x7FFFFFFF (on escape events, which are not written) wrap the
   // clock to -2; a meta event 2 ticks later stands at time 0.
-  memory_input in(chunk("MTrk", from_hex("87 FF FF FF 7F F7 00 87 FF FF FF 7F F7 00 02 FF 01 00")));
-  readtrack();
-  EXPECT_EQ(Mf_currtime, 0);
-  EXPECT_EQ(to_hex(trackdata_bytes()), "00 FF 01 00");
+  memory_input m(chunk("MTrk", from_hex("87 FF FF FF 7F F7 00 87 FF FF FF 7F F7 00 02 FF 01 00")));
+  filter_bench f;
+  f.filter.readtrack(m.in);
+  EXPECT_EQ(f.filter.Mf_currtime, 0);
+  EXPECT_EQ(f.written(), "00 FF 01 00");
 }
 
 TEST(Parser, DeltaWithoutAFourByteFormIsFatal) {
-  memory_input in(chunk("MTrk", from_hex("81 80 80 80 00 FF 01 00")));
-  EXPECT_EQ(fatal_message([] { readtrack(); }), "Error: delta time too large\n");
+  memory_input m(chunk("MTrk", from_hex("81 80 80 80 00 FF 01 00")));
+  filter_bench f;
+  EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), "Error: delta time too large\n");
 }
 
 struct failure_case {
@@ -151,17 +158,20 @@ TEST(Parser, Failures) {
       {"00 FF 01 05 41", "Error: premature EOF\n"},
   };
   for (const failure_case& c : cases) {
-    memory_input in(chunk("MTrk", from_hex(c.events)));
-    EXPECT_EQ(fatal_message([] { readtrack(); }), c.message) << c.events;
+    memory_input m(chunk("MTrk", from_hex(c.events)));
+    filter_bench f;
+    EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), c.message) << c.events;
   }
-  memory_input in(bytes{'M', 'T', 'r', 'x'});
-  EXPECT_EQ(fatal_message([] { readtrack(); }), "Error: expecting MTrk\n");
+  memory_input m(bytes{'M', 'T', 'r', 'x'});
+  filter_bench f;
+  EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), "Error: expecting MTrk\n");
 }
 
 TEST(Parser, ForgedLengthsCostNoMemory) {
   // A meta event claiming 0x7FFFFFFF data bytes in a tiny input ends with premature EOF
   // after gathering what is there.
-  memory_input in(chunk("MTrk", from_hex("00 FF 01 87 FF FF FF 7F 41 42"), 0xFFFFFFF0));
-  EXPECT_EQ(fatal_message([] { readtrack(); }), "Error: premature EOF\n");
-  EXPECT_LE(Msgsize, 256u);
+  memory_input m(chunk("MTrk", from_hex("00 FF 01 87 FF FF FF 7F 41 42"), 0xFFFFFFF0));
+  filter_bench f;
+  EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), "Error: premature EOF\n");
+  EXPECT_LE(f.msg.capacity(), 256u);
 }

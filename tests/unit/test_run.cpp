@@ -8,9 +8,10 @@
 #include <fstream>
 
 #include "cli/files.h"
-#include "cli/run.h"
-#include "common/state.h"
 #include "helpers.h"
+#include "tracksnip/tracksnip.h"
+
+using namespace tracksnip;
 
 static const bytes eot = from_hex("00 FF 2F 00");
 static const bytes note = from_hex("00 90 3C 40 83 60 80 3C 40");  // C4 for 480 ticks
@@ -204,8 +205,7 @@ TEST(Run, ASignalRemovesTheTemporaryFile) {
   std::string out = (dir / "out.mid").string();
   EXPECT_EXIT(
       {
-        reset_run_state();
-        open_output(out.c_str());
+        output_file file(out, true);
         std::raise(SIGTERM);
       },
       testing::KilledBySignal(SIGTERM), "");

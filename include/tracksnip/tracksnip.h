@@ -1,0 +1,73 @@
+// tracksnip as a library: cut a Standard MIDI File (tracks, channels, a time interval) or patch
+// one byte of it, from a file or from memory, into a file or into memory. Each call is a whole,
+// independent run with its own state, so calls may run in several threads at once. No exception
+// escapes these functions: every outcome is in the result.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tracksnip {
+
+// What to cut, as the command line gives it.
+struct options {
+  // -trks and -chns: the numbers as listed (from 1; at most 12 are read). Empty: every track,
+  // every channel. A number outside the file's tracks, or outside 1..16, selects nothing.
+  std::vector<int> tracks;
+  std::vector<int> channels;
+  // -from and -to, in ticks; -1 leaves a bound unset.
+  int32_t start_tick = -1;
+  int32_t end_tick = -1;
+  // -fromsec and -tosec (a negative value leaves the bound unset); use_seconds is set by
+  // either option, even when its value did not scan, and sends every track through the filter.
+  float start_seconds = -1.0f;
+  float end_seconds = -1.0f;
+  bool use_seconds = false;
+  // -frombeat and -tobeat, in quarter notes: when use_beats is set, both replace the tick bounds.
+  float start_beats = -1.0f;
+  float end_beats = -1.0f;
+  bool use_beats = false;
+  // -replace trk,loc,val: copy the tracks unchanged but set byte loc of track trk (both from 0).
+  struct replace_request {
+    int trk = 0, loc = 0, val = 0;
+  };
+  std::optional<replace_request> replace;
+};
+
+// The outcome of reading a command line. When proceed is false the command line has already
+// decided the run (version, usage, a bad option): print out_text on standard output and
+// err_text on the error stream, and end with status.
+struct parse_result {
+  bool proceed = false;
+  int status = 0;
+  std::string out_text, err_text;
+  options opts;
+  std::string input, output;  // the last two arguments; "-" is standard input or output
+};
+parse_result parse_command_line(int argc, char** argv);
+
+// The outcome of a run: its exit status (0 complete, 1 an error, 2 the output could not be
+// opened), the texts it printed for standard output (the duration line) and for the error
+// stream (warnings, the error that ended it), the interval's length in seconds, and, for a cut
+// into memory, the output file's bytes (empty unless status is 0).
+struct result {
+  int status = 0;
+  std::string out_text, err_text;
+  double duration = 0.0;
+  std::vector<std::uint8_t> bytes;
+};
+
+// A cut of a MIDI file held in memory; the output file is result.bytes.
+result cut(const options& opts, std::span<const std::uint8_t> input);
+// A cut from the file named in to the file named out, as the command line runs it: "-" is
+// standard input or output, the output is written to a temporary file and renamed into place
+// only after a complete run, and a failed run leaves no output.
+result cut_file(const options& opts, const std::string& in, const std::string& out);
+
+// The whole command-line program: parses argv, runs, prints the texts, returns the exit status.
+int run_command_line(int argc, char** argv);
+
+}  // namespace tracksnip

@@ -1,0 +1,99 @@
+// The copy filter: the consumer of the event reader that decides which events of a track are
+// copied, re-times them onto the output's clock, tracks sounding notes and encodes every
+// output event into the track buffer. One filter serves all tracks of a run.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "common/interval.h"
+#include "common/messages.h"
+#include "filter/note_table.h"
+#include "smf/input.h"
+#include "smf/msgbuf.h"
+#include "smf/trackbuf.h"
+
+namespace tracksnip {
+
+class copy_filter {
+ public:
+  copy_filter(const interval& run_bounds, const std::array<bool, 16>& run_channels,
+              track_buffer& out, message_buffer& event_data, messages& run_texts)
+      : bounds(run_bounds), ctocopy(run_channels), track(out), msg(event_data), texts(run_texts) {}
+
+  // Reads the next track chunk through the filter into a fresh track buffer, stopping at the
+  // first event after end_tick. Returns max_currtime after raising it to the time reached, or
+  // -1 when the input ended before the chunk's tag (nothing is touched then).
+  int32_t readtrack(smf_input& in);
+
+  // The event reader's consumer interface.
+  bool at(int32_t time) {
+    Mf_currtime = time;
+    return !cut_ending();
+  }
+  void chanmessage(int status, int c1, int c2);
+  void metaevent(int type);
+  void sysex();
+
+  // Closing a track.
+  void init_notechan();
+  // Writes a note-off (velocity 0) for every sounding note, channel 0 note 0 first.
+  void turn_off_all_playing_notes();
+  // The filler note pair: a silent note on channel 16 that gives a track a channel message.
+  void writechanmsg_at_0();
+  // The end-of-track event, 10 ticks after the last event written.
+  void copy_metaeot();
+
+  // 1 when the current event lies before the interval, or beyond its end.
+  bool cut_beginning() const { return Mf_currtime < bounds.start_tick; }
+  bool cut_ending() const { return bounds.end_tick > 0 && Mf_currtime > bounds.end_tick; }
+
+  int32_t Mf_currtime = 0;      // absolute time of the input event being handled
+  int32_t Mf_currcopytime = 0;  // input time up to which the output track has been written
+  int32_t max_currtime = 0;     // latest time reached by any parsed track
+  int nochanmsg = 1;            // no channel message of this track at or after start_tick
+
+  // Re-timing and the general writers.
+  uint32_t delta_step();
+  void mf_write_midi_event(unsigned kind, int channel, const unsigned char* data, int size);
+  void mf_write_meta_event(int type, const unsigned char* data, size_t size);
+  void write2(unsigned kind, int channel, int c1, int c2);
+  void write1(unsigned kind, int channel, int c1);
+
+  // The channel handlers.
+  void copy_noteoff(int channel, int note, int velocity);
+  void copy_noteon(int channel, int note, int velocity);
+  void copy_pressure(int channel, int note, int pressure);
+  void copy_parameter(int channel, int controller, int value);
+  void copy_program(int channel, int program);
+  void copy_chanpressure(int channel, int pressure);
+  void copy_pitchbend(int channel, int c1, int c2);
+  void open_note(int channel, int note);
+  void close_note(int channel, int note);
+  // The note's index in the table, or -1 (reported) for a note number it has no entry for.
+  int note_entry(int channel, int note);
+
+  // The meta and system-exclusive writers.
+  void mf_write_tempo(int tempo);
+  void copy_metaseqnum(int number);
+  void copy_timesig(int nn, int dd, int cc, int bb);
+  void copy_keysig(int sf, int mi);
+  void copy_smpte_offset();
+  void copy_sysex(size_t length, const unsigned char* data);
+
+ private:
+  const interval& bounds;
+  const std::array<bool, 16>& ctocopy;  // channel c (from 0) is copied
+  track_buffer& track;
+  message_buffer& msg;  // the data of the meta or system-exclusive event being handled
+  messages& texts;
+
+ public:
+  note_table notechan;
+};
+
+// A delta time that has no four-byte form ends the run.
+uint32_t checked_delta(int32_t d);
+
+}  // namespace tracksnip

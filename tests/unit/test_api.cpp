@@ -1,0 +1,88 @@
+// The library interface: a cut into memory gives the bytes and texts of the command line's run,
+// runs in several threads at once do not disturb each other, and no failure escapes as an
+// exception.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "helpers.h"
+#include "tracksnip/tracksnip.h"
+
+static const bytes eot = from_hex("00 FF 2F 00");
+
+// A three-track song: tempo, a melody with a program change, a drum part on channel 10.
+static bytes song() {
+  bytes melody = from_hex("00 C0 05"), drums;
+  for (int i = 0; i < 64; i++) {
+    melody = melody + from_hex("00 90") + bytes{static_cast<unsigned char>(60 + i % 12), 0x40} +
+             from_hex("83 60 80") + bytes{static_cast<unsigned char>(60 + i % 12), 0x00};
+    drums = drums + from_hex("00 99 24 64 81 70 89 24 00");
+  }
+  return smf(1, 480, {from_hex("00 FF 51 03 07 A1 20 A0 00 FF 51 03 0F 42 40") + eot, melody + eot, drums + eot});
+}
+
+static tracksnip::options parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "tracksnip");
+  args.push_back("in.mid");
+  args.push_back("out.mid");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  tracksnip::parse_result p = tracksnip::parse_command_line(static_cast<int>(argv.size()), argv.data());
+  EXPECT_TRUE(p.proceed);
+  return p.opts;
+}
+
+static const std::vector<std::vector<std::string>> option_sets = {
+    {}, {"-trks", "2"}, {"-chns", "10"}, {"-from", "960", "-to", "4800"}, {"-fromsec", "1", "-tosec", "3.5"},
+    {"-frombeat", "2", "-tobeat", "9"}, {"-replace", "1,0,0"},
+};
+
+TEST(Api, CutInMemoryEqualsTheCommandLine) {
+  bytes input = song();
+  for (const auto& set : option_sets) {
+    run_result cli = run_tracksnip(set, input);
+    tracksnip::result r = tracksnip::cut(parse(set), input);
+    EXPECT_EQ(r.status, cli.status) << testing::PrintToString(set);
+    EXPECT_EQ(bytes(r.bytes.begin(), r.bytes.end()), cli.output) << testing::PrintToString(set);
+    EXPECT_EQ(r.out_text, cli.out) << testing::PrintToString(set);
+    EXPECT_EQ(r.err_text, cli.err);
+    char line[64];
+    std::snprintf(line, sizeof line, "%f\n", r.duration);
+    EXPECT_EQ(line, cli.out);
+  }
+}
+
+TEST(Api, FailuresComeBackInTheResult) {
+  tracksnip::result r = tracksnip::cut(parse({"-from", "1"}), from_hex("4D 54 68 64 00 00 00 06 00 00 00 01 01 E0 4D 54 72 6B 00 00 00 02 00 F4"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err_text, "Error: unexpected byte: 0xf4\n");
+  EXPECT_TRUE(r.bytes.empty());
+  r = tracksnip::cut_file(parse({}), "/nonexistent/in.mid", "/tmp/never-written.mid");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out_text, "cannot open input file /nonexistent/in.mid\n");
+}
+
+TEST(Api, RunsInTwoThreadsGiveTheCommandLinesBytes) {
+  bytes input = song();
+  std::vector<bytes> expected;
+  for (const auto& set : option_sets) expected.push_back(run_tracksnip(set, input).output);
+  std::vector<tracksnip::options> parsed;
+  for (const auto& set : option_sets) parsed.push_back(parse(set));
+  std::vector<std::vector<bytes>> got(2);
+  auto worker = [&](size_t w) {
+    for (int round = 0; round < 50; round++)
+      for (size_t i = 0; i < parsed.size(); i++) {
+        size_t k = (i + w * 3) % parsed.size();  // the two threads run different cuts at once
+        tracksnip::result r = tracksnip::cut(parsed[k], input);
+        if (round == 0) got[w].push_back(bytes(r.bytes.begin(), r.bytes.end()));
+        else if (bytes(r.bytes.begin(), r.bytes.end()) != got[w][i]) got[w][i].clear();
+      }
+  };
+  std::thread a(worker, 0), b(worker, 1);
+  a.join();
+  b.join();
+  for (size_t w = 0; w < 2; w++)
+    for (size_t i = 0; i < parsed.size(); i++)
+      EXPECT_EQ(got[w][i], expected[(i + w * 3) % parsed.size()]) << "thread " << w << " cut " << i;
+}
