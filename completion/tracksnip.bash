@@ -12,6 +12,7 @@ _tracksnip_flag_options='-h --help -ver --version -list -json -chase -restrike -
 # Reads the JSON listing on standard input and prints "t<TAB>number<TAB>name" for each track
 # and "c<TAB>number" for each channel used by any track. A small scanner rather than a pattern
 # search, so that a "number" or "channels" key inside a string or a nested object is not taken.
+# shellcheck disable=SC2016 # awk's own $0, not the shell's
 _tracksnip_json_awk='
 function tracks(depth) { return d >= depth && type[1] == "{" && type[2] == "[" && under[2] == "tracks" && type[3] == "{" }
 function value(v, quoted) {
@@ -83,6 +84,7 @@ _tracksnip_input() {
         ((i == COMP_CWORD)) && continue
         [[ $w == -?* ]] && continue
         w=$(_tracksnip_dequote "$w")
+        # shellcheck disable=SC2088 # the tilde as typed, unexpanded
         [[ $w == "~/"* ]] && w=$HOME/${w#"~/"}
         if [[ -f $w && -r $w ]]; then printf '%s' "$w"; return 0; fi
     done
@@ -112,7 +114,7 @@ _tracksnip_listing() {
 # Completes the last element of a comma-separated list of numbers, leaving out those
 # already in the list.
 _tracksnip_numbers() {
-    local cur=$1 prefix= last n
+    local cur=$1 prefix='' last n
     shift
     [[ $cur == *,* ]] && prefix=${cur%,*},
     last=${cur##*,}
@@ -140,7 +142,7 @@ _tracksnip_files() {
 }
 
 _tracksnip() {
-    local cur=${COMP_WORDS[COMP_CWORD]} prev= input kind num name
+    local cur=${COMP_WORDS[COMP_CWORD]} prev='' input kind num
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
     local -a tracks=() channels=()
     COMPREPLY=()
@@ -148,7 +150,7 @@ _tracksnip() {
     case $prev in
         -trks | -notrks | -chns | -nochns)
             if input=$(_tracksnip_input); then
-                while IFS=$'\t' read -r kind num name; do
+                while IFS=$'\t' read -r kind num _; do
                     case $kind in
                         t) tracks+=("$num") ;;
                         c) channels+=("$num") ;;
@@ -168,8 +170,7 @@ _tracksnip() {
         return 0
     fi
     if [[ $cur == -* ]]; then
-        local IFS=$' \t\n'
-        COMPREPLY=($(compgen -W "$_tracksnip_value_options $_tracksnip_flag_options" -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W "$_tracksnip_value_options $_tracksnip_flag_options" -- "$cur")
         return 0
     fi
     _tracksnip_files "$cur"

@@ -10,7 +10,7 @@ real_tracksnip=${2:+$(realpath "$2")}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/bin" "$tmp/work/sub" "$tmp/work/.hidden"
-cd "$tmp/work"
+cd "$tmp/work" || exit 1
 touch song.mid b.MIDI c.kar d.rmi notes.txt song.midx "my song.mid" bad.mid
 
 ln -s "$here/fake-tracksnip" "$tmp/bin/tracksnip"
@@ -112,6 +112,7 @@ bc=/usr/share/bash-completion/bash_completion
 if [[ -r $bc ]]; then
     # shellcheck source=/dev/null
     source "$bc"
+    # shellcheck source=/dev/null
     source "$completion"
     run_cases
 else
