@@ -32,8 +32,8 @@ const std::vector<option_set> option_table = {
     {{"-tobeat", "4"}, true},
     {{"-replace", "0,3,144"}, false},
     {{"-replace", "1,0,0"}, false},
-    {{"-from", "-5", "-to", "100000"}, true},
-    {{"-chns", "17", "-from", "2147483647"}, true},
+    {{"-from", "5", "-to", "100000"}, true},
+    {{"-chns", "16", "-from", "2147483647"}, true},
 };
 
 tracksnip::options parse(const std::vector<std::string>& options) {
@@ -44,7 +44,7 @@ tracksnip::options parse(const std::vector<std::string>& options) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   tracksnip::parse_result p = tracksnip::parse_command_line(static_cast<int>(argv.size()), argv.data());
-  if (!p.proceed) std::abort();  // every entry of the table is a valid command line
+  if (!p.proceed) std::abort();  // every pair of entries of the table is a valid command line
   return p.opts;
 }
 

@@ -14,15 +14,17 @@ namespace tracksnip {
 
 // What to cut, as the command line gives it.
 struct options {
-  // -trks and -chns: the numbers as listed (from 1; at most 12 are read). Empty: every track,
-  // every channel. A number outside the file's tracks, or outside 1..16, selects nothing.
+  // -trks and -chns: the numbers as listed (from 1). Empty: every track, every channel. A track
+  // the file does not have is an error; channels are 1..16. In a format 1 file a track list
+  // without track 1 still writes track 1's meta events, for its tempo map.
   std::vector<int> tracks;
   std::vector<int> channels;
-  // -from and -to, in ticks; -1 leaves a bound unset.
+  // -from and -to, in ticks; -1 leaves a bound unset. Both set and the end before the start
+  // (after any conversion) is an error. No note starts at the end bound.
   int32_t start_tick = -1;
   int32_t end_tick = -1;
   // -fromsec and -tosec (a negative value leaves the bound unset); use_seconds is set by
-  // either option, even when its value did not scan, and sends every track through the filter.
+  // either option and sends every track through the filter.
   float start_seconds = -1.0f;
   float end_seconds = -1.0f;
   bool use_seconds = false;

@@ -24,6 +24,7 @@ static result run_guarded(run_context& run, Body body) {
       run.texts.warn(end.message);
     else
       run.texts.say(end.message);
+    if (end.about_input) run.texts.warn(input_location(run, end.offset >= 0 ? end.offset : run.in.position()));
   } catch (const std::bad_alloc&) {
     r.status = 1;
     run.texts.warn("Error: malloc error!\n");
@@ -35,6 +36,7 @@ static result run_guarded(run_context& run, Body body) {
 
 result cut(const options& opts, std::span<const std::uint8_t> input) {
   run_context run(opts);
+  run.input_name = "the input";
   std::vector<std::uint8_t> bytes;
   bytes.reserve(input.size() + 64);  // most cuts are no larger than their input
   result r = run_guarded(run, [&] {
@@ -49,6 +51,7 @@ result cut(const options& opts, std::span<const std::uint8_t> input) {
 static result cut_files(const options& opts, const std::string& in, const std::string& out,
                         bool remove_on_signals) {
   run_context run(opts);
+  run.input_name = in == "-" ? "standard input" : in;
   return run_guarded(run, [&] {
     input_file input(in);
     output_file output(out, remove_on_signals);

@@ -34,7 +34,7 @@ static void append_rest_of_track(run_context& run) {
     want -= static_cast<int64_t>(got);
     if (got < part) break;
   }
-  if (want > 0) warn_short_chunk(run.texts);
+  if (want > 0) premature_eof(in);
   in.Mf_toberead = 0;
 }
 
@@ -45,35 +45,55 @@ bool copytrack_verbatim(run_context& run) {
   return true;
 }
 
-static void copy_filtered_track(run_context& run, int i, byte_sink& out) {
+static bool verbatim_path(const run_context& run) {
+  return wrap_add(run.bounds.start_tick, run.bounds.end_tick) < 0 && !run.chnflag && !run.opts.use_seconds;
+}
+
+// Track i through the filter, closed with its note-offs, the filler pair where due and one
+// end-of-track event; written when selected.
+static void copy_filtered_track(run_context& run, int i, bool selected, byte_sink& out) {
   copy_filter& f = run.filter;
   f.init_notechan();
   if (f.readtrack(run.in) < 0) {
-    write_missing_track(run, i, run.track_selected(i), out);
+    write_missing_track(run, i, selected, out);
     return;
   }
   f.turn_off_all_playing_notes();
   if (i > 1 && f.nochanmsg) f.writechanmsg_at_0();
   f.copy_metaeot();
   run.in.ignore_rest_of_track();
-  if (run.track_selected(i)) mf_write_track_chunk(out, run.track);
+  if (selected) mf_write_track_chunk(out, run.track);
 }
 
-static bool verbatim_path(const run_context& run) {
-  return wrap_add(run.bounds.start_tick, run.bounds.end_tick) < 0 && !run.chnflag && !run.opts.use_seconds;
+// The first track of a format 1 file that the track list leaves out, copied for its tempo map:
+// filtered with no channel, so its meta and system-exclusive events are kept under the
+// interval's rules. In a verbatim run the latest time a parsed track reaches stays as it was.
+static void copy_tempo_track(run_context& run, byte_sink& out) {
+  static constexpr std::array<bool, 16> no_channel{};
+  int32_t reached = run.filter.max_currtime;
+  run.filter.select_channels(no_channel);
+  copy_filtered_track(run, 0, true, out);
+  run.filter.select_channels(run.ctocopy);
+  if (verbatim_path(run)) run.filter.max_currtime = reached;
 }
 
 void mfwrite(run_context& run, byte_sink& out) {
+  run.current_track = 1;
   setup_time_window(run.in, run.msg, run.tempo, run.bounds, run.opts.start_seconds, run.opts.end_seconds);
+  check_interval(run.bounds);
   bool verbatim = verbatim_path(run);
   for (int i = 0; i < run.header.ntrks; i++) {
+    run.current_track = i + 1;
     run.filter.nochanmsg = 1;
-    if (!verbatim) {
-      copy_filtered_track(run, i, out);
-    } else if (!pass_track_chunk(run.in, run.track_selected(i) ? &out : nullptr, run.texts)) {
+    if (i == 0 && run.keeps_tempo_track()) {
+      copy_tempo_track(run, out);
+    } else if (!verbatim) {
+      copy_filtered_track(run, i, run.track_selected(i), out);
+    } else if (!pass_track_chunk(run.in, run.track_selected(i) ? &out : nullptr)) {
       write_missing_track(run, i, run.track_selected(i), out);
     }
   }
+  run.current_track = 0;
 }
 
 }  // namespace tracksnip

@@ -17,11 +17,11 @@ namespace tracksnip {
 static const std::string standard_stream = "-";  // the name of standard input and output
 
 [[noreturn]] static void cannot_open_input(const std::string& name) {
-  throw run_end{1, "cannot open input file " + name + "\n", false};
+  throw run_end{1, "cannot open input file " + name + "\n", true};
 }
 
 [[noreturn]] static void cannot_open_output(const std::string& name) {
-  throw run_end{2, "cannot open out file " + name + "\n", false};
+  throw run_end{2, "cannot open out file " + name + "\n", true};
 }
 
 [[noreturn]] static void cannot_write(const std::string& name) {

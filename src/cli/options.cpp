@@ -1,8 +1,13 @@
-// Options are exact words found anywhere in argv; the last occurrence wins, and an option's
-// value is the argument right after it. An option standing last has no value and counts as absent.
+// The command line. The last two arguments are the input and the output; every argument before
+// them is an option or an option's value, and the last occurrence of an option wins. -ver and
+// -h (with their long forms) are looked up over the whole line first. A mistake ends the run
+// with a message that says what was wrong.
 #include "cli/options.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace tracksnip {
@@ -16,14 +21,7 @@ int getarg(const char* name, int argc, char** argv) {
   return found;
 }
 
-static bool present(const char* name, const char* alias, int argc, char** argv) {
-  return getarg(name, argc, argv) >= 0 || (alias && getarg(alias, argc, argv) >= 0);
-}
-
-static const char* value_of(const char* name, int argc, char** argv) {
-  int k = getarg(name, argc, argv);
-  return k >= 0 && k < argc ? argv[k] : nullptr;
-}
+static bool present(const char* name, int argc, char** argv) { return getarg(name, argc, argv) >= 0; }
 
 static std::string usage_text() {
   return std::string("tracksnip version ") + version_text +
@@ -44,51 +42,129 @@ static std::string usage_text() {
          "-replace trk,loc,val\n";
 }
 
-// Up to twelve comma-separated integers, as many as scan.
-static std::vector<int> scan_list(const char* text) {
-  int v[12];
-  int n = std::sscanf(text, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3],
-                      &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]);
-  return std::vector<int>(v, v + (n > 0 ? n : 0));
+namespace {
+
+// A mistake on the command line: its message (without "Error: ").
+struct bad_command_line {
+  std::string text;
+};
+
+[[noreturn]] void refuse(const std::string& text) { throw bad_command_line{text}; }
+
+// A whole number of 0 or more, all digits, that fits in a signed 32-bit value; -1 otherwise.
+long long whole_number(const std::string& text) {
+  if (text.empty() || text.size() > 10) return -1;
+  for (char c : text)
+    if (c < '0' || c > '9') return -1;
+  long long n = std::stoll(text);
+  return n <= INT32_MAX ? n : -1;
 }
 
-// A bound in seconds or beats: its value, if it scans, goes to target; flag is set either way.
-static void read_real(const char* name, float& target, bool& flag, int argc, char** argv) {
-  if (const char* v = value_of(name, argc, argv)) {
-    std::sscanf(v, "%f", &target);
-    flag = true;
+// Numbers and ranges separated by commas, "1,3-5,9", in the order given. A range ends at the
+// largest track a file can have, so that a huge one costs nothing (its end is still checked).
+std::vector<int> number_list(const char* option, const std::string& text) {
+  std::vector<int> numbers;
+  auto wrong = [&] { refuse(std::string(option) + " needs a list of numbers such as 1,3-5, not " + text); };
+  size_t at = 0;
+  do {
+    size_t comma = text.find(',', at);
+    std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    size_t dash = item.find('-');
+    long long first = whole_number(item.substr(0, dash));
+    long long last = dash == std::string::npos ? first : whole_number(item.substr(dash + 1));
+    if (first < 0 || last < first) wrong();
+    for (long long n = first; n <= last && n <= 65536; n++) numbers.push_back(static_cast<int>(n));
+    if (last > 65536) numbers.push_back(static_cast<int>(last));
+    at = comma == std::string::npos ? std::string::npos : comma + 1;
+  } while (at != std::string::npos);
+  return numbers;
+}
+
+int32_t ticks(const char* option, const std::string& text) {
+  long long n = whole_number(text);
+  if (n < 0) refuse(std::string(option) + " needs a whole number of ticks (0 or more), not " + text);
+  return static_cast<int32_t>(n);
+}
+
+// A decimal number of 0 or more: digits with an optional fraction.
+float decimal(const char* option, const std::string& text) {
+  size_t digits = 0, points = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9')
+      digits++;
+    else if (c == '.')
+      points++;
+    else
+      points = 2;
+  }
+  if (digits == 0 || points > 1) refuse(std::string(option) + " needs a number of 0 or more, not " + text);
+  return std::strtof(text.c_str(), nullptr);
+}
+
+void set_option(options& o, const std::string& name, const std::string& value) {
+  const char* n = name.c_str();
+  if (name == "-trks") {
+    o.tracks = number_list(n, value);
+  } else if (name == "-chns") {
+    o.channels = number_list(n, value);
+    for (int c : o.channels)
+      if (c < 1 || c > 16) refuse("channels are numbered 1 to 16, not " + std::to_string(c));
+  } else if (name == "-from") {
+    o.start_tick = ticks(n, value);
+  } else if (name == "-to") {
+    o.end_tick = ticks(n, value);
+  } else if (name == "-fromsec" || name == "-tosec") {
+    (name == "-fromsec" ? o.start_seconds : o.end_seconds) = decimal(n, value);
+    o.use_seconds = true;
+  } else if (name == "-frombeat" || name == "-tobeat") {
+    (name == "-frombeat" ? o.start_beats : o.end_beats) = decimal(n, value);
+    o.use_beats = true;
+  } else if (name == "-replace") {
+    options::replace_request q;
+    if (std::sscanf(value.c_str(), "%d,%d,%d", &q.trk, &q.loc, &q.val) != 3) refuse("-replace needs trk,loc,val");
+    o.replace = q;
   }
 }
+
+bool takes_value(const std::string& arg) {
+  static const char* const with_value[] = {"-trks",   "-chns",     "-from",   "-to",     "-fromsec",
+                                           "-tosec",  "-frombeat", "-tobeat", "-replace"};
+  for (const char* name : with_value)
+    if (arg == name) return true;
+  return false;
+}
+
+}  // namespace
 
 parse_result parse_command_line(int argc, char** argv) {
   parse_result r;
-  if (present("-ver", "--version", argc, argv)) {
+  if (present("-ver", argc, argv) || present("--version", argc, argv)) {
     r.out_text = std::string(version_text) + "\n";
     return r;
   }
-  if (present("-h", "--help", argc, argv) || argc < 3) {
-    r.status = 1;
+  if (present("--help", argc, argv) || present("-h", argc, argv)) {
+    r.status = present("--help", argc, argv) ? 0 : 1;  // a request for help is no failure
     r.out_text = usage_text();
     return r;
   }
-  options& o = r.opts;
-  if (const char* v = value_of("-trks", argc, argv)) o.tracks = scan_list(v);
-  if (const char* v = value_of("-chns", argc, argv)) o.channels = scan_list(v);
-  if (const char* v = value_of("-from", argc, argv)) std::sscanf(v, "%d", &o.start_tick);
-  if (const char* v = value_of("-to", argc, argv)) std::sscanf(v, "%d", &o.end_tick);
-  read_real("-fromsec", o.start_seconds, o.use_seconds, argc, argv);
-  read_real("-tosec", o.end_seconds, o.use_seconds, argc, argv);
-  read_real("-frombeat", o.start_beats, o.use_beats, argc, argv);
-  read_real("-tobeat", o.end_beats, o.use_beats, argc, argv);
-  if (const char* v = value_of("-replace", argc, argv)) {
-    options::replace_request q;
-    if (std::sscanf(v, "%d,%d,%d", &q.trk, &q.loc, &q.val) != 3) {
-      r.status = 1;
-      r.err_text = "Error: -replace needs trk,loc,val\n";
-      return r;
-    }
-    o.replace = q;
+  r.status = 1;
+  if (argc < 3) {
+    r.err_text = usage_text();
+    return r;
   }
+  int files = argc - 2;  // where the two file names begin
+  try {
+    for (int k = 1; k < files; k++) {
+      std::string arg = argv[k];
+      if (!takes_value(arg)) refuse((arg[0] == '-' ? "unknown option " : "unexpected argument ") + arg);
+      if (k + 1 >= files) refuse(arg + " needs a value");
+      set_option(r.opts, arg, argv[++k]);
+    }
+  } catch (const bad_command_line& bad) {
+    r.err_text = "Error: " + bad.text + "\n";
+    return r;
+  }
+  r.status = 0;
   r.input = argv[argc - 2];
   r.output = argv[argc - 1];
   r.proceed = true;

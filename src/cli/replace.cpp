@@ -14,10 +14,11 @@ static void replace_byte_in_trackdata(track_buffer& track, int loc, int val) {
 
 void replace_byte_in_file(run_context& run, int trk, int loc, int val, byte_sink& out, int n) {
   for (int i = 0; i < n; i++) {
+    run.current_track = i + 1;
     bool present = copytrack_verbatim(run);
     if (i == trk) {
       if (!present || loc < 0 || static_cast<size_t>(loc) >= run.track.length())
-        mferror("replace offset " + std::to_string(loc) + " is outside track " + std::to_string(trk));
+        fatal("replace offset " + std::to_string(loc) + " is outside track " + std::to_string(trk));
       replace_byte_in_trackdata(run.track, loc, val);
     }
     if (present)
@@ -25,6 +26,7 @@ void replace_byte_in_file(run_context& run, int trk, int loc, int val, byte_sink
     else
       write_missing_track(run, i, true, out);
   }
+  run.current_track = 0;
 }
 
 }  // namespace tracksnip

@@ -5,31 +5,40 @@
 
 #include "cli/copy.h"
 #include "cli/replace.h"
+#include "smf/errors.h"
 #include "tempo/window.h"
 
 namespace tracksnip {
 
-// A list selects entries 1..size (counted from 1); other numbers select nothing.
-template <size_t size>
-static void select_from_list(const std::vector<int>& list, std::array<bool, size>& table) {
-  table.fill(list.empty());
-  for (int n : list)
-    if (n >= 1 && n <= static_cast<int>(size)) table[static_cast<size_t>(n - 1)] = true;
-}
-
 run_context::run_context(const options& o) : opts(o) {
-  select_from_list(opts.tracks, tocopy);
-  select_from_list(opts.channels, ctocopy);
+  ctocopy.fill(opts.channels.empty());
+  for (int n : opts.channels)
+    if (n >= 1 && n <= 16) ctocopy[static_cast<size_t>(n - 1)] = true;
   trkflag = !opts.tracks.empty();
   chnflag = !opts.channels.empty();
   bounds = interval{opts.start_tick, opts.end_tick};
 }
 
-// The header counts exactly the chunks that follow: the selected tracks the input declares.
+// The tracks of the list, which must all be in the file.
+static void select_tracks(run_context& run) {
+  int ntrks = run.header.ntrks;
+  run.tocopy.assign(static_cast<size_t>(ntrks), false);
+  for (int n : run.opts.tracks) {
+    if (n < 1 || n > ntrks) {
+      char text[96];
+      std::snprintf(text, sizeof text, "track %d is not in the file (it has %d tracks)", n, ntrks);
+      fatal(text);
+    }
+    run.tocopy[static_cast<size_t>(n - 1)] = true;
+  }
+}
+
+// The header counts exactly the chunks that follow: the selected tracks, and the first track
+// where the selection keeps it for its tempo map.
 static int copy_track_count(const run_context& run) {
   if (!run.trkflag) return run.header.ntrks;
-  int count = 0;
-  for (int i = 0; i < 32 && i < run.header.ntrks; i++) count += run.tocopy[static_cast<size_t>(i)];
+  int count = run.keeps_tempo_track();
+  for (bool selected : run.tocopy) count += selected;
   return count;
 }
 
@@ -39,12 +48,14 @@ double run_sequence(run_context& run, byte_sink& out) {
   run.tempo = tempo_map(h.division);
   if (run.opts.use_beats) convert_beat_bounds(run.bounds, run.opts.start_beats, run.opts.end_beats, h.division);
   if (run.opts.replace) {
+    check_interval(run.bounds);
     int n = run.trkflag ? static_cast<int>(run.opts.tracks.size()) : h.ntrks;
     mf_write_header_chunk(out, h.format, n, h.division);
     run.tempo.reset_tempo_map();
     const options::replace_request& r = *run.opts.replace;
     replace_byte_in_file(run, r.trk, r.loc, r.val, out, n);
   } else {
+    if (run.trkflag) select_tracks(run);
     mf_write_header_chunk(out, h.format, copy_track_count(run), h.division);
     mfwrite(run, out);
   }
@@ -55,6 +66,12 @@ std::string duration_text(double seconds) {
   char line[400];  // room for any double in fixed notation
   std::snprintf(line, sizeof line, "%f\n", seconds);
   return line;
+}
+
+std::string input_location(const run_context& run, int64_t offset) {
+  std::string where = "  in " + run.input_name;
+  if (run.current_track > 0) where += ", track " + std::to_string(run.current_track);
+  return where + ", at byte " + std::to_string(offset) + "\n";
 }
 
 }  // namespace tracksnip

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/interval.h"
 #include "common/messages.h"
@@ -22,10 +24,15 @@ struct run_context {
   run_context(const run_context&) = delete;
   run_context& operator=(const run_context&) = delete;
 
-  // Track i (from 0) is written: by -trks for the first 32, and every track without a list.
-  bool track_selected(int i) const { return i < 32 ? tocopy[static_cast<size_t>(i)] : !trkflag; }
+  // Track i (from 0) is written: every track without a list, else those it names.
+  bool track_selected(int i) const { return !trkflag || (i < static_cast<int>(tocopy.size()) && tocopy[static_cast<size_t>(i)]); }
+  // A format 1 file's first track holds its tempo map: a track list that leaves it out still
+  // gets its meta events, so the excerpt keeps its speed.
+  bool keeps_tempo_track() const { return header.format == 1 && trkflag && !track_selected(0); }
 
   const options& opts;
+  std::string input_name;  // as errors name the input
+  int current_track = 0;   // the track being read (from 1), 0 outside the tracks
   messages texts;
   smf_input in;
   smf_header header;
@@ -33,9 +40,9 @@ struct run_context {
   track_buffer track;
   tempo_map tempo{0};
   // The selection.
-  std::array<bool, 32> tocopy;    // track i (from 0) is written
+  std::vector<bool> tocopy;       // track i (from 0) is written, when a track list was given
   std::array<bool, 16> ctocopy;   // channel c (from 0) is copied
-  bool trkflag = false;           // a track list was given (tracks past the 32nd are then dropped)
+  bool trkflag = false;           // a track list was given
   bool chnflag = false;           // a channel list was given
   interval bounds;
   copy_filter filter{bounds, ctocopy, track, msg, texts};
@@ -47,5 +54,8 @@ double run_sequence(run_context& run, byte_sink& out);
 
 // The duration line as printed: "%f\n".
 std::string duration_text(double seconds);
+
+// Where an error about the input lies: "  in <input>, track <n>, at byte <offset>\n".
+std::string input_location(const run_context& run, int64_t offset);
 
 }  // namespace tracksnip

@@ -14,7 +14,9 @@ void copy_filter::copy_noteoff(int channel, int note, int velocity) {
   if (!cut_beginning()) write2(0x80, channel, note, velocity);
 }
 
+// A note struck at the end bound would last no time: it is neither written nor tracked.
 void copy_filter::copy_noteon(int channel, int note, int velocity) {
+  if (velocity > 0 && at_end_bound()) return;
   if (velocity > 0)
     open_note(channel, note);
   else
@@ -41,7 +43,7 @@ void copy_filter::copy_pitchbend(int channel, int c1, int c2) {
 void copy_filter::chanmessage(int status, int c1, int c2) {
   int channel = status & 0x0F;
   if (!cut_beginning()) nochanmsg = 0;
-  if (!ctocopy[static_cast<size_t>(channel)]) return;
+  if (!(*ctocopy)[static_cast<size_t>(channel)]) return;
   switch (status & 0xF0) {
     case 0x80: copy_noteoff(channel, c1, c2); break;
     case 0x90: copy_noteon(channel, c1, c2); break;
@@ -59,7 +61,9 @@ int32_t copy_filter::readtrack(smf_input& in) {
   Mf_currcopytime = 0;
   track.alloc_trackdata(in.Mf_toberead, in.left());
   if (Mf_currtime < bounds.start_tick) Mf_currcopytime = bounds.start_tick;
+  flag_metaeot = false;
   read_events(in, msg, *this);
+  flag_metaeot = cut_ending();
   if (Mf_currtime > max_currtime) max_currtime = Mf_currtime;
   return max_currtime;
 }
@@ -72,6 +76,7 @@ uint32_t checked_delta(int32_t d) {
 void copy_filter::init_notechan() { notechan.clear(); }
 
 void copy_filter::turn_off_all_playing_notes() {
+  if (flag_metaeot) Mf_currtime = bounds.end_tick;
   notechan.each_sounding([this](size_t i) {
     copy_noteoff(static_cast<int>(i / 128), static_cast<int>(i % 128), 0);
   });

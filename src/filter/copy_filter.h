@@ -20,11 +20,15 @@ class copy_filter {
  public:
   copy_filter(const interval& run_bounds, const std::array<bool, 16>& run_channels,
               track_buffer& out, message_buffer& event_data, messages& run_texts)
-      : bounds(run_bounds), ctocopy(run_channels), track(out), msg(event_data), texts(run_texts) {}
+      : bounds(run_bounds), ctocopy(&run_channels), track(out), msg(event_data), texts(run_texts) {}
+
+  // The channels copied from now on (the selection of the run, or another for one track).
+  void select_channels(const std::array<bool, 16>& channels) { ctocopy = &channels; }
 
   // Reads the next track chunk through the filter into a fresh track buffer, stopping at the
-  // first event after end_tick. Returns max_currtime after raising it to the time reached, or
-  // -1 when the input ended before the chunk's tag (nothing is touched then).
+  // first event after end_tick (flag_metaeot then tells so). Returns max_currtime after raising
+  // it to the time reached, or -1 when the input ended before the chunk's tag (nothing is
+  // touched then).
   int32_t readtrack(smf_input& in);
 
   // The event reader's consumer interface.
@@ -38,21 +42,25 @@ class copy_filter {
 
   // Closing a track.
   void init_notechan();
-  // Writes a note-off (velocity 0) for every sounding note, channel 0 note 0 first.
+  // Writes a note-off (velocity 0) for every sounding note, channel 0 note 0 first, at the
+  // interval's end for a track cut there, else at the track's last time.
   void turn_off_all_playing_notes();
   // The filler note pair: a silent note on channel 16 that gives a track a channel message.
   void writechanmsg_at_0();
   // The end-of-track event, 10 ticks after the last event written.
   void copy_metaeot();
 
-  // 1 when the current event lies before the interval, or beyond its end.
+  // True when the current event lies before the interval, or beyond its end.
   bool cut_beginning() const { return Mf_currtime < bounds.start_tick; }
   bool cut_ending() const { return bounds.end_tick > 0 && Mf_currtime > bounds.end_tick; }
+  // True at the interval's end bound, where nothing may start.
+  bool at_end_bound() const { return bounds.end_tick > 0 && Mf_currtime == bounds.end_tick; }
 
   int32_t Mf_currtime = 0;      // absolute time of the input event being handled
   int32_t Mf_currcopytime = 0;  // input time up to which the output track has been written
   int32_t max_currtime = 0;     // latest time reached by any parsed track
   int nochanmsg = 1;            // no channel message of this track at or after start_tick
+  bool flag_metaeot = false;    // this track was cut at the interval's end
 
   // Re-timing and the general writers.
   uint32_t delta_step();
@@ -84,7 +92,7 @@ class copy_filter {
 
  private:
   const interval& bounds;
-  const std::array<bool, 16>& ctocopy;  // channel c (from 0) is copied
+  const std::array<bool, 16>* ctocopy;  // channel c (from 0) is copied
   track_buffer& track;
   message_buffer& msg;  // the data of the meta or system-exclusive event being handled
   messages& texts;

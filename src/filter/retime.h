@@ -52,7 +52,7 @@ inline void copy_filter::mf_write_meta_event(int type, const unsigned char* data
 // A note number above 127 has no entry: it is reported and the table is left alone.
 inline int copy_filter::note_entry(int channel, int note) {
   if (channel < 0 || channel > 15 || note < 0 || note > 127) [[unlikely]] {
-    texts.say("illegal chan/pitch " + std::to_string(channel) + " " + std::to_string(note) + "\n");
+    texts.warn("illegal chan/pitch " + std::to_string(channel) + " " + std::to_string(note) + "\n");
     return -1;
   }
   return channel * 128 + note;

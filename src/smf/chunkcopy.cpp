@@ -33,17 +33,18 @@ static void copy_through_window(smf_input& in, byte_sink& out, size_t n) {
   while (n > 0) {
     const unsigned char* p;
     size_t part = std::min(n, in.available(p));
-    if (part == 0) premature_eof();
+    if (part == 0) premature_eof(in);
     out.put(p, part);
     in.take(part);
     n -= part;
   }
 }
 
-bool pass_track_chunk(smf_input& in, byte_sink* out, messages& texts) {
+bool pass_track_chunk(smf_input& in, byte_sink* out) {
   if (!in.open_chunk("MTrk")) return false;
   int64_t length = in.Mf_toberead;
-  size_t present = static_cast<size_t>(std::min(length, in.left()));
+  if (length > in.left()) premature_eof(in);
+  size_t present = static_cast<size_t>(length);
   if (out == nullptr) {
     in.seek(in.position() + static_cast<int64_t>(present));
   } else {
@@ -53,7 +54,6 @@ bool pass_track_chunk(smf_input& in, byte_sink* out, messages& texts) {
     size_t rest = present - buffered;
     copy_through_window(in, *out, rest - copy_in_kernel(in, out->file(), rest));
   }
-  if (static_cast<int64_t>(present) < length) warn_short_chunk(texts);
   in.Mf_toberead = 0;
   return true;
 }

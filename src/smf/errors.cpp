@@ -5,10 +5,14 @@
 
 namespace tracksnip {
 
-void mferror(const std::string& text) { throw run_end{1, "Error: " + text + "\n", true}; }
+void mferror(const std::string& text, int64_t offset) {
+  throw run_end{1, "Error: " + text + "\n", true, true, offset};
+}
+
+void fatal(const std::string& text) { throw run_end{1, "Error: " + text + "\n", true}; }
+
+void out_of_memory() { fatal("malloc error!"); }
 
 void error(messages& texts, const std::string& text) { texts.err_text.append("Error: ").append(text).append("\n"); }
-
-void warn_short_chunk(messages& texts) { error(texts, "fread error in append_rest_of_track()"); }
 
 }  // namespace tracksnip

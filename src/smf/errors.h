@@ -1,17 +1,20 @@
 // The error reports of the reader and writer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "common/messages.h"
 
 namespace tracksnip {
 
-// "Error: <text>" on the error stream, and the run ends with status 1.
-[[noreturn]] void mferror(const std::string& text);
+// "Error: <text>" on the error stream, and the run ends with status 1. The error is about the
+// input's contents, at offset (-1: where the reader stands); the run says where.
+[[noreturn]] void mferror(const std::string& text, int64_t offset = -1);
+// The same for an error that is not about the input's contents (memory, a request).
+[[noreturn]] void fatal(const std::string& text);
+[[noreturn]] void out_of_memory();
 // The same line; the run goes on.
 void error(messages& texts, const std::string& text);
-// The warning for a track chunk that the end of the input cuts short; the copy goes on.
-void warn_short_chunk(messages& texts);
 
 }  // namespace tracksnip

@@ -7,13 +7,13 @@
 
 namespace tracksnip {
 
-void badbyte(int c) {
+void badbyte(int c, int64_t offset) {
   char text[32];
   std::snprintf(text, sizeof text, "unexpected byte: 0x%02x", c);
-  mferror(text);
+  mferror(text, offset);
 }
 
-void unexpected_running_status() { mferror("unexpected running status"); }
+void unexpected_running_status(int64_t offset) { mferror("unexpected running status", offset); }
 
 event_kind read_other_event(int c, smf_input& in, message_buffer& msg, smf_event& ev) {
   switch (c) {
@@ -38,7 +38,7 @@ event_kind read_other_event(int c, smf_input& in, message_buffer& msg, smf_event
       return event_kind::escape;
     }
     default:
-      badbyte(c);
+      badbyte(c, in.position() - 1);
   }
 }
 

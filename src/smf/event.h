@@ -21,32 +21,35 @@ struct smf_event {
   int type;    // meta events: the type byte
 };
 
-[[noreturn]] void badbyte(int c);
-[[noreturn]] void unexpected_running_status();
+// The byte at offset begins no event.
+[[noreturn]] void badbyte(int c, int64_t offset);
+[[noreturn]] void unexpected_running_status(int64_t offset);
 // The rest of an event that begins with 0xF0, 0xF7 or 0xFF (or a byte no event begins with);
 // its data land in the message buffer.
 event_kind read_other_event(int c, smf_input& in, message_buffer& msg, smf_event& ev);
 
-// Reads one event after its delta time; running_status is the track's, updated by every
-// status byte. Channel messages, nearly every event of a track, are read inline from the cursor.
+// Reads one event after its delta time. running_status is the track's: a channel message's
+// status byte sets it, and meta, system-exclusive and escape events leave it as it was, so that
+// a data byte after one of them goes on with the channel messages before it, as players read
+// such files. Channel messages, nearly every event of a track, are read inline from the cursor.
 inline event_kind read_event(input_cursor& in, message_buffer& msg, int& running_status,
                              smf_event& ev) {
   int c = in.next();
-  if (c < 0x80) {
-    if (running_status == 0) unexpected_running_status();
-  } else {
-    running_status = c;
-  }
-  int n = chantype[running_status >> 4];
-  if (n == 0) {
+  if (c >= 0xF0) {
     in.publish();
     event_kind kind = read_other_event(c, in.input(), msg, ev);
     in.reload();
     return kind;
   }
+  if (c >= 0x80) {
+    running_status = c;
+  } else if (running_status == 0) [[unlikely]] {
+    in.publish();
+    unexpected_running_status(in.input().position() - 1);
+  }
   ev.status = running_status;
   ev.c1 = c < 0x80 ? c : in.next();
-  ev.c2 = n == 2 ? in.next() : 0;
+  ev.c2 = chantype[running_status >> 4] == 2 ? in.next() : 0;
   return event_kind::channel;
 }
 

@@ -11,7 +11,7 @@ struct smf_header {
   int division = 0;  // ticks per quarter note, or SMPTE frames and ticks per frame (bit 15)
 };
 
-// Reads the header chunk; an input that ends before its tag leaves every word 0.
+// Reads the header chunk; an input that ends before it is no MIDI file.
 smf_header readheader(smf_input& in);
 
 // Bit 15 of the division word: frames per second and ticks per frame instead of ticks per beat.

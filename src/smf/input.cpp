@@ -35,7 +35,7 @@ smf_input::~smf_input() { std::free(buf); }
 
 void smf_input::attach_file(int file_fd, int64_t file_size) {
   buf = static_cast<unsigned char*>(std::malloc(window_size));
-  if (buf == nullptr) mferror("malloc error!");
+  if (buf == nullptr) out_of_memory();
   fd = file_fd;
   size = file_size;
   start = ptr = end = buf;
@@ -62,7 +62,7 @@ bool smf_input::refill() {
   return end > start;
 }
 
-void premature_eof() { mferror("premature EOF"); }
+void premature_eof(const smf_input& in) { mferror("premature EOF", in.total_size()); }
 
 int smf_input::read16bit() {
   int c1 = egetc();
@@ -83,7 +83,7 @@ int smf_input::readmt(const char* tag) {
   for (int i = 0; i < 4; i++) {
     c = getc();
     if (c < 0) return -1;
-    if (c != static_cast<unsigned char>(tag[i])) mferror(std::string("expecting ") + tag);
+    if (c != static_cast<unsigned char>(tag[i])) mferror(std::string("expecting ") + tag, position() - 1);
   }
   return c;
 }
@@ -98,7 +98,7 @@ bool smf_input::open_chunk(const char* tag) {
 void smf_input::ignore_rest_of_track() {
   if (Mf_toberead <= 0) return;
   int64_t target = position() + Mf_toberead;
-  if (target > size || !seek(target)) premature_eof();
+  if (target > size || !seek(target)) premature_eof(*this);
   Mf_toberead = 0;
 }
 

@@ -85,7 +85,8 @@ class smf_input {
   int64_t size = 0;
 };
 
-[[noreturn]] void premature_eof();
+// The input ended inside a chunk: the error stands at the input's end.
+[[noreturn]] void premature_eof(const smf_input& in);
 
 // A reading position that the event loops keep in registers: it reads straight from the input's
 // window and charges what it read to Mf_toberead when it hands the position back (publish).
@@ -98,7 +99,7 @@ class input_cursor {
   int next() {
     if (p == end) [[unlikely]] {
       publish();
-      if (!in.refill()) premature_eof();
+      if (!in.refill()) premature_eof(in);
       reload();
     }
     return *p++;

@@ -14,7 +14,7 @@ message_buffer::~message_buffer() { std::free(Msgbuff); }
 void message_buffer::biggermsg() {
   size_t capacity = Msgsize == 0 ? 128 : Msgsize * 2;
   void* p = std::realloc(Msgbuff, capacity);
-  if (p == nullptr) mferror("malloc error!");
+  if (p == nullptr) out_of_memory();
   Msgbuff = static_cast<unsigned char*>(p);
   Msgsize = capacity;
 }
@@ -28,7 +28,7 @@ void message_buffer::gather(smf_input& in, int32_t length) {
     size_t part = std::min(left, Msgsize - Msgindex);
     size_t got = in.read_block(Msgbuff + Msgindex, part);
     Msgindex += got;
-    if (got < part) premature_eof();
+    if (got < part) premature_eof(in);
     left -= part;
   }
 }

@@ -14,7 +14,7 @@ track_buffer::~track_buffer() { std::free(trackdata); }
 // Allocates a block of size bytes; a failed allocation ends the run.
 static unsigned char* allocate(unsigned char* old, size_t size) {
   void* p = std::realloc(old, size);
-  if (p == nullptr) mferror("malloc error!");
+  if (p == nullptr) out_of_memory();
   return static_cast<unsigned char*>(p);
 }
 

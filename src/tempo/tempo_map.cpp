@@ -42,7 +42,7 @@ void tempo_map::mf_get_tempo_event(int32_t tick, int32_t tempo) {
 }
 
 int32_t tempo_map::seconds_to_tick(float seconds) const {
-  if (!has_time_scale()) mferror("the division gives no time scale");
+  if (!has_time_scale()) fatal("the division gives no time scale");
   double s = seconds;
   if (smpte_division(division)) return to_tick(s * smpte_ticks_per_second());
   for (size_t j = 1; j < tempo_array.size(); j++) {

@@ -12,7 +12,7 @@ static int32_t beats_to_tick(float beats, int division) {
 }
 
 void convert_beat_bounds(interval& bounds, float start_beats, float end_beats, int division) {
-  if (smpte_division(division)) mferror("beat positions need a division in ticks per quarter note");
+  if (smpte_division(division)) fatal("beat positions need a division in ticks per quarter note");
   bounds.start_tick = beats_to_tick(start_beats, division);
   bounds.end_tick = beats_to_tick(end_beats, division);
 }
@@ -23,6 +23,11 @@ void setup_time_window(smf_input& in, message_buffer& msg, tempo_map& map, inter
   get_tempo_info_from_track_1(in, msg, map);
   if (start_seconds >= 0) bounds.start_tick = map.seconds_to_tick(start_seconds);
   if (end_seconds >= 0) bounds.end_tick = map.seconds_to_tick(end_seconds);
+}
+
+void check_interval(const interval& bounds) {
+  if (bounds.start_tick >= 0 && bounds.end_tick >= 0 && bounds.end_tick < bounds.start_tick)
+    fatal("the interval ends before it starts");
 }
 
 // The start is stored in single precision before the difference is taken.

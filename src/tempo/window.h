@@ -16,6 +16,8 @@ void convert_beat_bounds(interval& bounds, float start_beats, float end_beats, i
 // bounds (those of 0 or more) into tick bounds.
 void setup_time_window(smf_input& in, message_buffer& msg, tempo_map& map, interval& bounds,
                        float start_seconds, float end_seconds);
+// Both bounds set and the end before the start: a mistake, which ends the run.
+void check_interval(const interval& bounds);
 // The interval's length in seconds; an unset end is the latest time any track reached.
 double interval_seconds(const tempo_map& map, interval bounds, int32_t max_currtime);
 

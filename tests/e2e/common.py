@@ -55,6 +55,22 @@ def load(path):
     return mido.MidiFile(path)
 
 
+def judged_files():
+    """The corpus files that tracksnip parses to their end and mido reads, so that mido can judge
+    what tracksnip makes of them. (mido refuses running status that goes on after a
+    system-exclusive event, which players and tracksnip read.)"""
+    files = []
+    for f in corpus_files():
+        if os.path.getsize(f) <= 14 or run(["-from", "0", "-to", "0", f, os.devnull])[0] != 0:
+            continue
+        try:
+            load(f)
+        except (EOFError, OSError, ValueError, KeyError, IndexError):
+            continue
+        files.append(f)
+    return files
+
+
 def absolute(track):
     """(absolute tick, message) for every message of a mido track."""
     t, out = 0, []

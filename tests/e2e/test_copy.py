@@ -7,6 +7,7 @@ from common import TempDirTest, chunks, corpus_files, midicsv_accepts, run
 
 ERROR_LINE = re.compile(r"^Error: (premature EOF|expecting MTrk|expecting MThd|unexpected byte: 0x[0-9a-f]{2}"
                         r"|unexpected running status)$")
+WHERE_LINE = re.compile(r"^  in (?P<file>.+?)(, track (?P<track>\d+))?, at byte (?P<offset>\d+)$")
 
 
 class VerbatimCorpus(TempDirTest):
@@ -33,8 +34,14 @@ class VerbatimCorpus(TempDirTest):
                         self.assertTrue(ok, "midicsv refused the copy")
                     os.remove(out)
                 else:
+                    # One error line, and one that says where: the file, the track and the byte.
                     self.assertEqual(status, 1)
-                    self.assertRegex(stderr.splitlines()[-1], ERROR_LINE)
+                    self.assertEqual(len(stderr.splitlines()), 2, stderr)
+                    self.assertRegex(stderr.splitlines()[0], ERROR_LINE)
+                    where = WHERE_LINE.match(stderr.splitlines()[1])
+                    self.assertIsNotNone(where, stderr)
+                    self.assertEqual(where["file"], f)
+                    self.assertLessEqual(int(where["offset"]), len(original))
                     self.assertFalse(os.path.exists(out))
                 self.assertEqual(self.leftovers(), [])
         self.assertGreater(copied, 250)

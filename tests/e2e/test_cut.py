@@ -1,11 +1,12 @@
 """Cuts of real files by ticks, tracks and channels, judged by mido: the output parses, the
 channel messages of the selected channels inside the interval stand shifted by its start,
-programs and channel pressure from before it stand at time 0, no note is left sounding, and
-every track ends with exactly one end-of-track."""
+programs and channel pressure from before it stand at time 0, no note starts at the end bound,
+the notes still sounding there are switched off at it, and every track ends with exactly one
+end-of-track."""
 import os
 import unittest
 
-from common import TempDirTest, absolute, corpus_files, load, midicsv_accepts, run
+from common import TempDirTest, absolute, corpus_files, judged_files, load, midicsv_accepts, run
 
 SETUP = ("program_change", "aftertouch")
 
@@ -17,6 +18,8 @@ def expected_channel_messages(track, start, end, channels):
         if end > 0 and t > end:
             break
         if not hasattr(m, "channel") or m.channel not in channels:
+            continue
+        if end > 0 and t == end and m.type == "note_on" and m.velocity > 0:
             continue
         if t >= start:
             out.append((t - max(start, 0), m.copy(time=0)))
@@ -39,7 +42,7 @@ class Cuts(TempDirTest):
     def check_cut(self, path, start, end, channels, tracks=None):
         src = load(path)
         out = self.path("cut.mid")
-        args = ["-from", str(start), "-to", str(end)]
+        args = ["-from", str(start)] + (["-to", str(end)] if end >= 0 else [])
         if channels != set(range(16)):
             args += ["-chns", ",".join(str(c + 1) for c in sorted(channels))]
         if tracks:
@@ -58,20 +61,16 @@ class Cuts(TempDirTest):
             want = expected_channel_messages(src.tracks[i], start, end, channels)
             got = [(tick, m.copy(time=0)) for tick, m in absolute(t) if hasattr(m, "channel")]
             self.assertEqual(got[:len(want)], want, "track %d" % (i + 1))
-            for _, m in got[len(want):]:  # only the closing note-offs and the filler pair follow
+            cut_at_end = end > 0 and sum(m.time for m in src.tracks[i]) > end
+            for tick, m in got[len(want):]:  # only the closing note-offs and the filler pair follow
                 self.assertIn(m.type, ("note_off", "note_on"))
                 self.assertEqual(m.velocity, 0)
+                if m.type == "note_off" and cut_at_end:
+                    self.assertEqual(tick, end - max(start, 0))
         return cut
 
-    def parseable(self):
-        files = []
-        for f in corpus_files():
-            if run(["-from", "0", "-to", "0", f, os.devnull])[0] == 0 and os.path.getsize(f) > 14:
-                files.append(f)
-        return files
-
     def test_middle_of_every_parseable_file(self):
-        files = self.parseable()
+        files = judged_files()
         self.assertGreater(len(files), 250)
         for f in files:
             length = max((sum(m.time for m in t) for t in load(f).tracks), default=0)
@@ -88,7 +87,11 @@ class Cuts(TempDirTest):
             for channels in ({0}, {9}, {1, 2, 9}):
                 with self.subTest(os.path.basename(f), channels=channels):
                     self.check_cut(f, 0, -1, channels)
-                    self.check_cut(f, 200, 5000, channels, tracks=[1, n] if n > 1 else [1])
+                    if n > 0:
+                        self.check_cut(f, 200, 5000, channels, tracks=[1, n] if n > 1 else [1])
+            if n == 0:  # a track list names tracks the file has
+                status, _, stderr = run(["-trks", "1", f, self.path("cut.mid")])
+                self.assertEqual((status, stderr), (1, "Error: track 1 is not in the file (it has 0 tracks)\n"))
 
     def test_programs_from_before_the_start_stand_at_zero(self):
         f = [p for p in corpus_files() if p.endswith("test-all-gm-sounds.mid")][0]

@@ -17,7 +17,10 @@ ERROR_TEXT = re.compile(r"^Error: (premature EOF|expecting MTrk|expecting MThd|u
                         r"|unexpected running status|delta time too large|malloc error!"
                         r"|the division gives no time scale"
                         r"|beat positions need a division in ticks per quarter note"
-                        r"|replace offset -?\d+ is outside track -?\d+)$")
+                        r"|replace offset -?\d+ is outside track -?\d+"
+                        r"|track \d+ is not in the file \(it has \d+ tracks\)"
+                        r"|the interval ends before it starts)$")
+WHERE_TEXT = re.compile(r"^  in .+?(, track \d+)?, at byte \d+$")
 OPTION_SETS = [[], ["-from", "480", "-to", "960"], ["-chns", "1,10"], ["-fromsec", "0.5", "-tosec", "2"],
                ["-frombeat", "1"], ["-trks", "2,3", "-to", "100"], ["-replace", "1,2,3"]]
 PRECIOUS = b"an output that must survive"
@@ -78,8 +81,8 @@ class Hostile(TempDirTest):
         self.assertNotIn("runtime error", err)
         self.assertNotIn("Sanitizer", err)
         if p.returncode == 0 and (options == [] or options[0] == "-replace"):
-            # Copied unparsed: each chunk is one of the input's (cut short where the input ends,
-            # patched by -replace), or the stand-in for a missing track. (midicsv is no judge here:
+            # Copied unparsed: each chunk is one of the input's (patched by -replace), or the
+            # stand-in for a missing track. (midicsv is no judge here:
             # on a broken track it crashes or not from one run to the next.)
             for tag, body in chunks(self.read("out.mid"))[1:]:
                 self.assertEqual(tag, b"MTrk")
@@ -91,8 +94,12 @@ class Hostile(TempDirTest):
             ok, _ = midicsv_accepts(out)
             self.assertTrue(ok, "midicsv refused the output of %s %s" % (name, options))
         else:
+            # The error's line, and for an error in the input's contents one that says where.
             self.assertEqual(p.returncode, 1, err)
-            self.assertRegex(err.splitlines()[-1], ERROR_TEXT)
+            lines = err.splitlines()
+            if WHERE_TEXT.match(lines[-1]):
+                lines.pop()
+            self.assertRegex(lines[-1], ERROR_TEXT)
             self.assertEqual(self.read("out.mid"), PRECIOUS)
         self.assertEqual(self.leftovers(), [])
 

@@ -16,25 +16,26 @@ BROKEN = smf(0, 480, track(ev(0, 0x90, 60)))  # ends inside an event
 class Texts(TempDirTest):
     def test_version_and_usage(self):
         self.assertEqual(run(["-ver"]), (0, b"1.10 September 22 2006\n", ""))
-        status, out, _ = run([])
-        self.assertEqual(status, 1)
-        self.assertTrue(out.startswith(b"tracksnip version 1.10 September 22 2006\n\n"))
-        self.assertTrue(out.endswith(b"-tobeat %f\n-replace trk,loc,val\n"))
-        self.assertEqual(run(["--help", "a", "b"])[:2], (1, out))
+        status, out, err = run([])  # too few arguments: the usage as an error
+        self.assertEqual((status, out), (1, b""))
+        self.assertTrue(err.startswith("tracksnip version 1.10 September 22 2006\n\n"))
+        self.assertTrue(err.endswith("-tobeat %f\n-replace trk,loc,val\n"))
+        self.assertEqual(run(["--help", "a", "b"]), (0, err.encode(), ""))  # asked for
+        self.assertEqual(run(["-h", "a", "b"]), (1, err.encode(), ""))
         self.assertEqual(run(["--version"])[:2], (0, b"1.10 September 22 2006\n"))
 
     def test_missing_or_unreadable_input(self):
         out = self.path("out.mid")
         for name in [self.path("nothing.mid"), self.dir]:
-            status, stdout, _ = run([name, out])
-            self.assertEqual((status, stdout), (1, b"cannot open input file %s\n" % name.encode()))
+            status, stdout, stderr = run([name, out])
+            self.assertEqual((status, stdout, stderr), (1, b"", "cannot open input file %s\n" % name))
             self.assertFalse(os.path.exists(out))
 
     def test_output_that_cannot_be_opened(self):
         song = self.write("song.mid", SONG)
         for out in [self.dir, self.path("no/such/dir/out.mid")]:
-            status, stdout, _ = run([song, out])
-            self.assertEqual((status, stdout), (2, b"cannot open out file %s\n" % out.encode()))
+            status, stdout, stderr = run([song, out])
+            self.assertEqual((status, stdout, stderr), (2, b"", "cannot open out file %s\n" % out))
 
     def test_write_errors_are_reported(self):
         song = self.write("song.mid", SONG)
@@ -52,7 +53,7 @@ class SafeOutput(TempDirTest):
         broken = self.write("broken.mid", BROKEN)
         out = self.write("out.mid", b"precious")
         status, _, stderr = run(["-from", "1", broken, out])
-        self.assertEqual((status, stderr), (1, "Error: premature EOF\n"))
+        self.assertEqual((status, stderr), (1, "Error: premature EOF\n  in %s, track 1, at byte %d\n" % (broken, len(BROKEN))))
         self.assertEqual(self.read("out.mid"), b"precious")
         self.assertEqual(sorted(os.listdir(self.dir)), ["broken.mid", "out.mid"])
 

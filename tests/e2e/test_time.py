@@ -6,7 +6,7 @@ import struct
 import unittest
 
 import mido
-from common import SOURCE, TempDirTest, corpus_files, load, run
+from common import SOURCE, TempDirTest, corpus_files, judged_files, load, run
 from smfbuild import eot, ev, meta, smf, tempo, track
 
 
@@ -63,8 +63,7 @@ def many_tempos():
 
 class Seconds(TempDirTest):
     def files(self):
-        with_tempo = [f for f in corpus_files() if run(["-from", "0", "-to", "0", f, os.devnull])[0] == 0
-                      and os.path.getsize(f) > 14 and not load(f).ticks_per_beat & 0x8000
+        with_tempo = [f for f in judged_files() if not load(f).ticks_per_beat & 0x8000
                       and load(f).tracks and any(m.type == "set_tempo" for m in load(f).tracks[0])]
         self.assertTrue(with_tempo)
         return with_tempo + [os.path.join(SOURCE, "sample", "song.mid"), self.write("many.mid", many_tempos())]

@@ -56,7 +56,7 @@ class Pipes(TempDirTest):
 
     def test_failure_on_standard_output_prints_nothing_there(self):
         status, out, err = run(["-from", "1", "-", "-"], stdin=SONG[:40])
-        self.assertEqual((status, out, err), (1, b"", "Error: premature EOF\n"))
+        self.assertEqual((status, out, err), (1, b"", "Error: premature EOF\n  in standard input, track 1, at byte 40\n"))
 
 
 class Installed(TempDirTest):

@@ -56,11 +56,11 @@ TEST(Api, CutInMemoryEqualsTheCommandLine) {
 TEST(Api, FailuresComeBackInTheResult) {
   tracksnip::result r = tracksnip::cut(parse({"-from", "1"}), from_hex("4D 54 68 64 00 00 00 06 00 00 00 01 01 E0 4D 54 72 6B 00 00 00 02 00 F4"));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err_text, "Error: unexpected byte: 0xf4\n");
+  EXPECT_EQ(r.err_text, "Error: unexpected byte: 0xf4\n  in the input, track 1, at byte 23\n");
   EXPECT_TRUE(r.bytes.empty());
   r = tracksnip::cut_file(parse({}), "/nonexistent/in.mid", "/tmp/never-written.mid");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out_text, "cannot open input file /nonexistent/in.mid\n");
+  EXPECT_EQ(r.err_text, "cannot open input file /nonexistent/in.mid\n");
 }
 
 TEST(Api, RunsInTwoThreadsGiveTheCommandLinesBytes) {

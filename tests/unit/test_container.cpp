@@ -80,10 +80,9 @@ TEST(Container, HeaderOfAnyLength) {
     EXPECT_EQ(readheader(m.in).ntrks, 1);
     EXPECT_EQ(m.in.getc(), 'M');  // the four extra bytes were skipped
   }
-  {
-    memory_input m(bytes{});
-    smf_header h = readheader(m.in);
-    EXPECT_EQ(h.format + h.ntrks + h.division, 0);
+  for (bytes nothing : {bytes{}, bytes{'M', 'T', 'h'}}) {  // no MIDI file at all
+    memory_input m(nothing);
+    EXPECT_EQ(fatal_message([&] { readheader(m.in); }), "Error: expecting MThd\n");
   }
   {
     memory_input m(chunk("MThd", from_hex("00 00 00")));

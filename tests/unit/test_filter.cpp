@@ -54,7 +54,7 @@ TEST_F(Filter, VelocityZeroSilencesTheNote) {
 
 TEST_F(Filter, NoteNumberAbove127IsReportedAndNotTracked) {
   for (int channel : {0, 15}) filter.copy_noteon(channel, 200, 90);
-  EXPECT_EQ(texts.out_text, "illegal chan/pitch 0 200\nillegal chan/pitch 15 200\n");
+  EXPECT_EQ(texts.err_text, "illegal chan/pitch 0 200\nillegal chan/pitch 15 200\n");
   EXPECT_TRUE(all_silent());                         // channel 1 note 72 is not marked
   EXPECT_EQ(written(), "00 90 C8 5A 00 9F C8 5A");  // the messages themselves are copied
 }

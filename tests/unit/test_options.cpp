@@ -35,61 +35,81 @@ static parse_result parse(std::vector<std::string> options) {
   return parse_command_line(keep->argc(), keep->argv());
 }
 
-// The first n entries of the table that a list selects (every entry without a list).
-static std::string selected(const std::vector<int>& list, int n) {
-  std::string s;
-  for (int i = 1; i <= n; i++) {
-    bool on = list.empty();
-    for (int v : list) on = on || v == i;
-    s += on ? '1' : '0';
-  }
-  return s;
-}
-
-TEST(Options, TrackLists) {
+TEST(Options, Lists) {
   struct {
     std::vector<std::string> options;
-    int count;
-    const char* first_eight;
+    std::vector<int> tracks, channels;
   } cases[] = {
-      {{"-trks", "3,1"}, 2, "10100000"},
-      {{"-trks", "0,33"}, 2, "00000000"},
-      {{"-trks", ""}, 0, "11111111"},
-      {{"-trks", "abc"}, 0, "11111111"},
-      {{"-trks", " 2, 4"}, 2, "01010000"},
-      {{"-trks", "2 ,4"}, 1, "01000000"},  // the comma must follow the number at once
-      {{"-trks", "1,2,3,4,5,6,7,8,9,10,11,12,13,14"}, 12, "11111111"},
-      {{"-trks", "2,x,3"}, 1, "01000000"},
+      {{"-trks", "3,1"}, {3, 1}, {}},
+      {{"-trks", "1,3-5,9"}, {1, 3, 4, 5, 9}, {}},
+      {{"-trks", "1,2,3,4,5,6,7,8,9,10,11,12,13,14"}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {}},
+      {{"-trks", "40"}, {40}, {}},  // checked against the file once its header is read
+      {{"-chns", "10,1"}, {}, {10, 1}},
+      {{"-chns", "1-3,16"}, {}, {1, 2, 3, 16}},
+      {{"-trks", "2", "-trks", "5"}, {5}, {}},  // the last occurrence wins
   };
   for (const auto& c : cases) {
     parse_result p = parse(c.options);
-    EXPECT_EQ(p.opts.tracks.size(), static_cast<size_t>(c.count)) << c.options[1];
-    EXPECT_EQ(selected(p.opts.tracks, 8), c.first_eight) << c.options[1];
+    ASSERT_TRUE(p.proceed) << p.err_text;
+    EXPECT_EQ(p.opts.tracks, c.tracks) << testing::PrintToString(c.options);
+    EXPECT_EQ(p.opts.channels, c.channels) << testing::PrintToString(c.options);
   }
-  EXPECT_EQ(selected(parse({"-trks", "1,2,3,4,5,6,7,8,9,10,11,12,13,14"}).opts.tracks, 13)[12],
-            '0');  // the thirteenth number is not read
 }
 
-TEST(Options, ChannelLists) {
-  EXPECT_EQ(selected(parse({"-chns", "17"}).opts.channels, 16), "0000000000000000");
-  EXPECT_EQ(selected(parse({"-chns", "10,1"}).opts.channels, 16), "1000000001000000");
-  EXPECT_TRUE(parse({"-chns", "none"}).opts.channels.empty());
+TEST(Options, MistakesAreErrors) {
+  struct {
+    std::vector<std::string> args;  // before the two file names
+    const char* err;
+  } cases[] = {
+      {{"-fromsecs", "3"}, "Error: unknown option -fromsecs\n"},
+      {{"--chns", "1"}, "Error: unknown option --chns\n"},
+      {{"-"}, "Error: unknown option -\n"},
+      {{"stray"}, "Error: unexpected argument stray\n"},
+      {{"-from", "5", "6"}, "Error: unexpected argument 6\n"},
+      {{"-chns", "ten"}, "Error: -chns needs a list of numbers such as 1,3-5, not ten\n"},
+      {{"-trks", ""}, "Error: -trks needs a list of numbers such as 1,3-5, not \n"},
+      {{"-trks", "2,x,3"}, "Error: -trks needs a list of numbers such as 1,3-5, not 2,x,3\n"},
+      {{"-trks", " 2"}, "Error: -trks needs a list of numbers such as 1,3-5, not  2\n"},
+      {{"-trks", "5-3"}, "Error: -trks needs a list of numbers such as 1,3-5, not 5-3\n"},
+      {{"-trks", "1,"}, "Error: -trks needs a list of numbers such as 1,3-5, not 1,\n"},
+      {{"-chns", "17"}, "Error: channels are numbered 1 to 16, not 17\n"},
+      {{"-chns", "0-2"}, "Error: channels are numbered 1 to 16, not 0\n"},
+      {{"-from", "x"}, "Error: -from needs a whole number of ticks (0 or more), not x\n"},
+      {{"-to", "-5"}, "Error: -to needs a whole number of ticks (0 or more), not -5\n"},
+      {{"-from", " 42abc"}, "Error: -from needs a whole number of ticks (0 or more), not  42abc\n"},
+      {{"-from", "2147483648"}, "Error: -from needs a whole number of ticks (0 or more), not 2147483648\n"},
+      {{"-fromsec", "y"}, "Error: -fromsec needs a number of 0 or more, not y\n"},
+      {{"-tobeat", "2.5x"}, "Error: -tobeat needs a number of 0 or more, not 2.5x\n"},
+      {{"-frombeat", "-2"}, "Error: -frombeat needs a number of 0 or more, not -2\n"},
+      {{"-tosec", "1.2.3"}, "Error: -tosec needs a number of 0 or more, not 1.2.3\n"},
+  };
+  for (const auto& c : cases) {
+    parse_result p = parse(c.args);
+    EXPECT_FALSE(p.proceed) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.status, 1);
+    EXPECT_EQ(p.out_text, "");
+    EXPECT_EQ(p.err_text, c.err);
+  }
 }
 
-TEST(Options, ValuesThatDoNotScanKeepTheirDefaults) {
-  options o = parse({"-from", "x", "-fromsec", "y"}).opts;
-  EXPECT_EQ(o.start_tick, -1);
-  EXPECT_EQ(o.start_seconds, -1.0f);
-  EXPECT_TRUE(o.use_seconds);
-  o = parse({"-from", " 42abc", "-tobeat", "2.5x"}).opts;
+TEST(Options, Values) {
+  options o = parse({"-from", "42", "-to", "2147483647", "-fromsec", ".5", "-tobeat", "2.5"}).opts;
   EXPECT_EQ(o.start_tick, 42);
+  EXPECT_EQ(o.end_tick, 2147483647);
+  EXPECT_EQ(o.start_seconds, 0.5f);
+  EXPECT_TRUE(o.use_seconds);
   EXPECT_EQ(o.end_beats, 2.5f);
   EXPECT_TRUE(o.use_beats);
 }
 
-TEST(Options, AnOptionStandingLastHasNoValueAndIsAbsent) {
-  argv_holder a({"tracksnip", "in.mid", "-fromsec"});
-  EXPECT_FALSE(parse_command_line(a.argc(), a.argv()).opts.use_seconds);
+TEST(Options, AnOptionWhoseValueWouldBeAFileNameNeedsAValue) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"tracksnip", "-fromsec", "in.mid", "out.mid"},
+                                        {"tracksnip", "-trks", "1", "-chns", "in.mid", "out.mid"}}) {
+    argv_holder a(args);
+    parse_result p = parse_command_line(a.argc(), a.argv());
+    EXPECT_FALSE(p.proceed);
+    EXPECT_EQ(p.err_text, "Error: " + args[args.size() - 3] + " needs a value\n");
+  }
 }
 
 TEST(Options, ReplaceNeedsThreeIntegers) {
@@ -129,20 +149,22 @@ TEST(Options, VersionAndUsage) {
   struct {
     std::vector<std::string> args;
     int status;
-    std::string out;
+    std::string out, err;
   } cases[] = {
-      {{"tracksnip"}, 1, usage},
-      {{"tracksnip", "in.mid"}, 1, usage},
-      {{"tracksnip", "-ver"}, 0, "1.10 September 22 2006\n"},
-      {{"tracksnip", "-h", "-ver", "a", "b"}, 0, "1.10 September 22 2006\n"},
-      {{"tracksnip", "-h", "a", "b"}, 1, usage},
-      {{"tracksnip", "a", "-h"}, 1, usage},  // an output named like an option is that option too
-      {{"tracksnip", "--version"}, 0, "1.10 September 22 2006\n"},
-      {{"tracksnip", "--help", "a", "b"}, 1, usage},
+      {{"tracksnip"}, 1, "", usage},  // too few arguments: the usage as an error
+      {{"tracksnip", "in.mid"}, 1, "", usage},
+      {{"tracksnip", "-ver"}, 0, "1.10 September 22 2006\n", ""},
+      {{"tracksnip", "-h", "-ver", "a", "b"}, 0, "1.10 September 22 2006\n", ""},
+      {{"tracksnip", "-h", "a", "b"}, 1, usage, ""},
+      {{"tracksnip", "a", "-h"}, 1, usage, ""},  // looked up over the whole line
+      {{"tracksnip", "--version"}, 0, "1.10 September 22 2006\n", ""},
+      {{"tracksnip", "--help", "a", "b"}, 0, usage, ""},  // asked for: no failure
+      {{"tracksnip", "--help"}, 0, usage, ""},
   };
   for (auto& c : cases) {
     run_result r = run_args(c.args);
     EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, c.err) << testing::PrintToString(c.args);
     EXPECT_EQ(r.status, c.status);
   }
 }

@@ -35,6 +35,10 @@ static const parse_case parse_cases[] = {
      "32 C0 05 00 D0 10 00 B0 07 64 00 A0 3C 10 00 E0 00 40", 200, -1, "00 C0 05 00 D0 10"},
     {"uncopied events' deltas add up", "10 FF 01 00 20 F7 00 30 90 3C 40", -1, -1,
      "10 FF 01 00 50 90 3C 40"},
+    {"running status goes on after a meta event", "00 90 3C 40 00 FF 01 00 10 3E 40", -1, -1,
+     "00 90 3C 40 00 FF 01 00 10 90 3E 40"},
+    {"and after system exclusive and escape events", "00 C5 07 00 F0 01 F7 00 F7 00 00 08", -1, -1,
+     "00 C5 07 00 F0 01 F7 00 C5 08"},
     {"pitch bend bytes in order", "00 E3 01 40", -1, -1, "00 E3 01 40"},
     {"velocity 0 note-on kept as such", "00 90 3C 00", -1, -1, "00 90 3C 00"},
     {"time signature", "00 FF 58 04 04 02 18 08", 960, -1, "00 FF 58 04 04 02 18 08"},
@@ -150,8 +154,8 @@ struct failure_case {
 TEST(Parser, Failures) {
   const failure_case cases[] = {
       {"3C 40", "Error: unexpected running status\n"},
-      {"00 FF 03 00 00 40", "Error: unexpected byte: 0x40\n"},
-      {"00 F0 00 00 40", "Error: unexpected byte: 0x40\n"},
+      {"00 FF 03 00 00 40", "Error: unexpected running status\n"},  // no status before the meta
+      {"00 F0 00 00 40", "Error: unexpected running status\n"},
       {"00 F1 00", "Error: unexpected byte: 0xf1\n"},
       {"00 FE", "Error: unexpected byte: 0xfe\n"},
       {"00 90 3C", "Error: premature EOF\n"},

@@ -60,11 +60,21 @@ TEST(Run, FilteredTracksEndWithOneEndOfTrackAfterTheirNoteOffs) {
   run_result r = run_tracksnip({"-to", "480"}, smf(1, 480, {chord}));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(to_hex(tracks_of(r.output)[0]),
-            "00 90 3C 40 00 93 40 40 87 40 80 3C 00 00 83 40 00 0A FF 2F 00");
-  // The note-offs carry the time of the event that crossed the end.
+            "00 90 3C 40 00 93 40 40 83 60 80 3C 00 00 83 40 00 0A FF 2F 00");
+  // The note-offs stand at the end bound (480), not at the event that crossed it (960).
   // Read to its own end: the note-off comes before the one end-of-track, at the input's end.
   r = run_tracksnip({"-from", "0", "-to", "0"}, smf(1, 480, {from_hex("00 90 3C 40 83 60 FF 2F 00")}));
   EXPECT_EQ(to_hex(tracks_of(r.output)[0]), "00 90 3C 40 83 60 80 3C 00 0A FF 2F 00");
+}
+
+TEST(Run, NoNoteStartsAtTheEndBound) {
+  // Notes at 0 and at 480; a cut to 480 holds the first only, a cut from 480 the second, and a
+  // controller at 480 is kept.
+  bytes two = from_hex("00 90 3C 40 83 60 80 3C 00 00 B0 07 64 00 90 3E 40 83 60 80 3E 00") + eot;
+  run_result r = run_tracksnip({"-to", "480"}, smf(0, 480, {two}));
+  EXPECT_EQ(to_hex(tracks_of(r.output)[0]), "00 90 3C 40 83 60 80 3C 00 00 B0 07 64 0A FF 2F 00");
+  r = run_tracksnip({"-from", "480"}, smf(0, 480, {two}));
+  EXPECT_EQ(to_hex(tracks_of(r.output)[0]), "00 80 3C 00 00 B0 07 64 00 90 3E 40 83 60 80 3E 00 0A FF 2F 00");
 }
 
 TEST(Run, FillerPairFromTheThirdTrackOn) {
@@ -108,7 +118,8 @@ TEST(Run, UnselectedTracksAreParsedAndCountForTheDuration) {
   EXPECT_EQ(header_tracks(r.output), 1);
   r = run_tracksnip({"-trks", "1", "-from", "1"}, smf(1, 480, {eot, from_hex("00 F5")}));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error: unexpected byte: 0xf5\n");
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "Error: unexpected byte: 0xf5\n");
+  EXPECT_NE(r.err.find(", track 2, at byte 35\n"), std::string::npos) << r.err;
 }
 
 TEST(Run, HeaderCountsTheTracksWritten) {
@@ -117,8 +128,9 @@ TEST(Run, HeaderCountsTheTracksWritten) {
     std::vector<std::string> options;
     int count;
   } cases[] = {
-      {{"-trks", "3,1"}, 2}, {{"-trks", "1,1"}, 1}, {{"-trks", "0,33"}, 0},
-      {{"-trks", "2,9"}, 1}, {{"-trks", "x"}, 3},   {{"-trks", "3,1", "-from", "5"}, 2},
+      {{"-trks", "3,1"}, 2}, {{"-trks", "1,1"}, 1}, {{"-trks", "1-3"}, 3},
+      {{"-trks", "3,1", "-from", "5"}, 2},
+      {{"-trks", "2"}, 2},  // the first track comes along for its tempo map
   };
   for (const auto& c : cases) {
     run_result r = run_tracksnip(c.options, in);
@@ -128,6 +140,28 @@ TEST(Run, HeaderCountsTheTracksWritten) {
   }
   run_result r = run_tracksnip({"-trks", "3,1"}, in);
   EXPECT_EQ(tracks_of(r.output)[0], eot);  // input order
+  r = run_tracksnip({"-trks", "2,9"}, in);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error: track 9 is not in the file (it has 3 tracks)\n");
+  EXPECT_FALSE(r.wrote);
+}
+
+TEST(Run, ATrackListKeepsTheTempoTrackOfAFormat1File) {
+  bytes tempo = from_hex("00 FF 51 03 07 A1 20 00 FF 03 01 41 00 C0 05 00 90 3C 40 81 00 80 3C 00") + eot;
+  bytes in = smf(1, 480, {tempo, note + eot, note + eot});
+  run_result r = run_tracksnip({"-trks", "3"}, in);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(header_tracks(r.output), 2);
+  std::vector<bytes> t = tracks_of(r.output);
+  // Its meta events as the filter copies them, none of its channel messages.
+  EXPECT_EQ(to_hex(t[0]), "00 FF 51 03 07 A1 20 00 FF 03 01 41 0A FF 2F 00");
+  EXPECT_EQ(t[1], note + eot);   // the selected track itself, verbatim
+  EXPECT_EQ(r.out, "0.000000\n");  // a verbatim run parses no track for its length
+  r = run_tracksnip({"-trks", "3", "-from", "240"}, in);
+  EXPECT_EQ(to_hex(tracks_of(r.output)[0]), "00 FF 51 03 07 A1 20 00 FF 03 01 41 0A FF 2F 00");
+  // Format 0 and 2 files, and the replace mode, are as before.
+  EXPECT_EQ(header_tracks(run_tracksnip({"-trks", "3"}, smf(2, 480, {tempo, note + eot, eot})).output), 1);
+  EXPECT_EQ(header_tracks(run_tracksnip({"-trks", "3", "-replace", "0,0,0"}, in).output), 1);
 }
 
 TEST(Run, TracksPastThe32ndAreWrittenWithoutAList) {
@@ -138,6 +172,8 @@ TEST(Run, TracksPastThe32ndAreWrittenWithoutAList) {
   EXPECT_EQ(tracks_of(r.output)[35], note + eot);
   r = run_tracksnip({"-trks", "1"}, smf(1, 480, many));
   EXPECT_EQ(tracks_of(r.output).size(), 1u);
+  r = run_tracksnip({"-trks", "1,36"}, smf(1, 480, many));  // any track can be selected
+  EXPECT_EQ(tracks_of(r.output), (std::vector<bytes>{eot, note + eot}));
 }
 
 TEST(Run, MissingTracksBecomeEmptyTracks) {
@@ -153,13 +189,16 @@ TEST(Run, MissingTracksBecomeEmptyTracks) {
   }
 }
 
-TEST(Run, ShortLastChunkIsWrittenWithWhatIsThere) {
-  for (uint32_t declared : {100u, 0x80000000u, 0xFFFFFFF0u}) {
-    run_result r = run_tracksnip({}, header(1, 2, 480) + chunk("MTrk", eot) + chunk("MTrk", note + eot, declared));
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "Error: fread error in append_rest_of_track()\n");
-    EXPECT_EQ(tracks_of(r.output)[1], note + eot);
-  }
+TEST(Run, AChunkCutShortByTheEndOfTheInputIsAnError) {
+  for (uint32_t declared : {100u, 0x80000000u, 0xFFFFFFF0u})
+    for (std::vector<std::string> options : {std::vector<std::string>{}, {"-from", "1"}, {"-replace", "1,0,0"}}) {
+      bytes in = header(1, 2, 480) + chunk("MTrk", eot) + chunk("MTrk", note + eot, declared);
+      run_result r = run_tracksnip(options, in);
+      EXPECT_EQ(r.status, 1) << testing::PrintToString(options);
+      EXPECT_EQ(r.err.substr(0, 21), "Error: premature EOF\n");
+      EXPECT_NE(r.err.find(", track 2, at byte " + std::to_string(in.size()) + "\n"), std::string::npos) << r.err;
+      EXPECT_FALSE(r.wrote);
+    }
 }
 
 TEST(Run, ReplaceMode) {
@@ -194,9 +233,29 @@ TEST(Run, ReplaceOutsideTheTrackIsRefused) {
 TEST(Run, FailuresLeaveNoOutput) {
   run_result r = run_tracksnip({"-from", "1"}, smf(0, 480, {from_hex("00 90 3C")}));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error: premature EOF\n");
+  EXPECT_EQ(r.err.substr(0, 21), "Error: premature EOF\n");
   EXPECT_EQ(r.out, "");
   EXPECT_FALSE(r.wrote);
+}
+
+TEST(Run, InputErrorsSayWhere) {
+  struct {
+    bytes input;
+    std::string err;
+  } cases[] = {
+      {bytes{}, "Error: expecting MThd\n  in IN, at byte 0\n"},
+      {header(0, 1, 480) + bytes{'M', 'T', 'r', 'x'}, "Error: expecting MTrk\n  in IN, track 1, at byte 17\n"},
+      {smf(1, 480, {eot, from_hex("00 90 3C 40 00 F1")}), "Error: unexpected byte: 0xf1\n  in IN, track 2, at byte 39\n"},
+      {smf(0, 480, {from_hex("00 3C 40")}), "Error: unexpected running status\n  in IN, track 1, at byte 23\n"},
+  };
+  for (auto& c : cases) {
+    run_result r = run_tracksnip({"-from", "1"}, c.input);
+    std::string err = r.err;
+    size_t at = err.find("  in ");
+    if (at != std::string::npos) err.replace(at + 5, err.find(',', at) - at - 5, "IN");
+    EXPECT_EQ(err, c.err);
+    EXPECT_EQ(r.status, 1);
+  }
 }
 
 TEST(Run, ASignalRemovesTheTemporaryFile) {

@@ -177,12 +177,11 @@ TEST(Bounds, FromOptionsToTicksAndTheDurationLine) {
       {{"-fromsec", "0.7"}, 480, 671, 100000, "103.467708\n"},
       {{"-frombeat", "1.3"}, 480, 623, 100000, "103.517708\n"},
       {{"-frombeat", "2.5", "-tobeat", "4"}, 480, 1200, 1920, "0.750000\n"},
-      {{"-frombeat", "-2", "-to", "500"}, 480, -1, 0, "0.000000\n"},
+      {{"-frombeat", "2", "-to", "500"}, 480, 960, 100000, "103.166667\n"},  // beats replace both
       {{"-fromsec", "0", "-tosec", "0"}, 480, 0, 0, "0.000000\n"},
       {{"-from", "100", "-tobeat", "4"}, 480, -1, 1920, "2.000000\n"},
       {{"-from", "100", "-fromsec", "1"}, 480, 960, 100000, "103.166667\n"},
       {{"-from", "10", "-from", "20"}, 480, 20, 100000, "104.145833\n"},
-      {{"-from", "960", "-to", "480"}, 480, 960, 480, "-0.500000\n"},
       {{"-from", "0", "-to", "1075000"}, 1075, 0, 1075000, "499.999970\n"},
       {{"-from", "0", "-to", "2500"}, 0xE728, 0, 2500, "2.500000\n"},
       {{"-from", "0", "-to", "2500"}, 0, 0, 2500, "0.000000\n"},
@@ -197,6 +196,20 @@ TEST(Bounds, FromOptionsToTicksAndTheDurationLine) {
     interval b = bounds_after_run(c.options, input);
     EXPECT_EQ(b.start_tick, c.start) << name;
     EXPECT_EQ(b.end_tick, c.end) << name;
+  }
+}
+
+TEST(Bounds, AnIntervalThatEndsBeforeItStartsIsRefused) {
+  bytes input = header(0, 1, 480) + chunk("MTrk", eot);
+  for (std::vector<std::string> options : {std::vector<std::string>{"-from", "960", "-to", "480"},
+                                           {"-fromsec", "2", "-to", "480"},  // after conversion
+                                           {"-frombeat", "3", "-tobeat", "1"},
+                                           {"-from", "5", "-to", "0"},
+                                           {"-replace", "0,0,0", "-from", "2", "-to", "1"}}) {
+    run_result r = run_tracksnip(options, input);
+    EXPECT_EQ(r.status, 1) << testing::PrintToString(options);
+    EXPECT_EQ(r.err, "Error: the interval ends before it starts\n");
+    EXPECT_FALSE(r.wrote);
   }
 }
 
