@@ -2,6 +2,7 @@
 """Writes the fuzz seeds: the project's own files and a few public corpus files, each behind
 two option-choosing bytes. Run from the repository; it overwrites fuzz/seeds."""
 import os
+import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -22,6 +23,17 @@ def own_files():
                        track(sysex(0, b"\x7e\x7f\x09\x01\xf7"), ev(0, 0xF7, 1, 0), ev(0, 0x91, 70, 90), eot(900)),
                        track(eot()))
     yield "smpte", smf(0, 0xE728, track(ev(0, 0x90, 60, 64), ev(1000, 0x80, 60, 0), eot()))
+    yield "rmid", riff_midi(smf(0, 96, track(ev(0, 0x90, 60, 64), ev(96, 0x80, 60, 0), meta(0, 0x01, b"x"), eot())))
+
+
+def riff_chunk(tag, data):
+    return tag + struct.pack("<I", len(data)) + data + (b"\0" if len(data) % 2 else b"")
+
+
+def riff_midi(midi):
+    """A RIFF MIDI file: an INFO list with a name, then the MIDI file in its data chunk."""
+    body = b"RMID" + riff_chunk(b"LIST", b"INFO" + riff_chunk(b"INAM", b"Seed\0")) + riff_chunk(b"data", midi)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
 
 
 def main():

@@ -43,6 +43,7 @@ static int copy_track_count(const run_context& run) {
 }
 
 double run_sequence(run_context& run, byte_sink& out) {
+  run.container = open_riff_midi(run.in);
   run.header = readheader(run.in);
   const smf_header& h = run.header;
   run.tempo = tempo_map(h.division);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "smf/input.h"
 #include "smf/msgbuf.h"
 #include "smf/output.h"
+#include "smf/riff.h"
 #include "smf/trackbuf.h"
 #include "tempo/tempo_map.h"
 #include "tracksnip/tracksnip.h"
@@ -35,6 +37,7 @@ struct run_context {
   int current_track = 0;   // the track being read (from 1), 0 outside the tracks
   messages texts;
   smf_input in;
+  std::optional<riff_midi> container;  // the RIFF MIDI file around the input's MIDI file
   smf_header header;
   message_buffer msg;
   track_buffer track;

@@ -49,15 +49,23 @@ void smf_input::attach_memory(const unsigned char* data, size_t data_size) {
   base = 0;
 }
 
+void smf_input::narrow(int64_t begin, int64_t new_end) {
+  size = new_end;
+  if (base + (end - start) > size) end = start + std::max<int64_t>(size - base, 0);
+  seek(begin);
+}
+
+// The window never reaches past the input's end, which for a file may lie before its last byte.
 bool smf_input::refill() {
   base += end - start;
+  size_t room = static_cast<size_t>(std::clamp<int64_t>(size - base, 0, static_cast<int64_t>(window_size)));
   if (memory != nullptr) {
     start = ptr = memory + base;
-    end = memory + std::min<int64_t>(size, base + static_cast<int64_t>(window_size));
+    end = start + room;
   } else {
     if (fd < 0) return false;
     start = ptr = buf;
-    end = buf + read_fully(fd, buf, window_size);
+    end = buf + read_fully(fd, buf, room);
   }
   return end > start;
 }
@@ -109,7 +117,8 @@ size_t smf_input::read_block(unsigned char* dst, size_t n) {
     if (ptr == end) {
       if (memory == nullptr && fd >= 0 && n - done >= window_size) {
         base += end - start;
-        size_t got = read_fully(fd, dst + done, n - done);
+        size_t room = static_cast<size_t>(std::clamp<int64_t>(size - base, 0, static_cast<int64_t>(n - done)));
+        size_t got = read_fully(fd, dst + done, room);
         base += static_cast<int64_t>(got);
         start = ptr = end = buf;
         done += got;

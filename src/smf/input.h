@@ -22,6 +22,9 @@ class smf_input {
   void attach_file(int fd, int64_t size);
   // Serves data, which must outlive the reading.
   void attach_memory(const unsigned char* data, size_t size);
+  // From now on the input ends at offset end, and reading goes on at begin; offsets stay those
+  // of the whole input (a container's inner file).
+  void narrow(int64_t begin, int64_t end);
 
   int64_t Mf_toberead = 0;  // bytes of the current chunk not yet read; below 0 once read past it
 
