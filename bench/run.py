@@ -32,6 +32,39 @@ def largest_chunk(path):
     return best
 
 
+def dense_middle(path):
+    """The middle tick of a file's first track."""
+    with open(path, "rb") as f:
+        data = f.read()
+    length = int.from_bytes(data[18:22], "big")
+    body, at, now = data[22:22 + length], 0, 0
+    while at < len(body):
+        delta = 0
+        while True:
+            b = body[at]
+            at += 1
+            delta = delta << 7 | (b & 0x7F)
+            if b < 0x80:
+                break
+        now += delta
+        status = body[at]
+        if status in (0xFF, 0xF0, 0xF7):
+            at += 2 if status == 0xFF else 1
+            n = 0
+            while True:
+                b = body[at]
+                at += 1
+                n = n << 7 | (b & 0x7F)
+                if b < 0x80:
+                    break
+            at += n
+        elif status >= 0x80:
+            at += 3 if status < 0xC0 or status >= 0xE0 else 2
+        else:
+            at += 2
+    return now // 2
+
+
 def timed(argv, repeat=1):
     """Wall seconds of repeat runs of argv, and the peak RSS in KiB (GNU time, a small parent)."""
     rss = 0
@@ -76,6 +109,7 @@ def main():
         cases = [
             ("verbatim copy", "dense.mid", [], "cp", 1),
             ("ticks -from/-to middle", "dense.mid", ["-from", "2000000", "-to", "6000000"], "cat", 1),
+            ("-from middle, no end", "dense.mid", ["-from", str(dense_middle(f("dense.mid")))], "cat", 1),
             ("channels 1,2,10", "dense.mid", ["-chns", "1,2,10"], "cat", 1),
             ("seconds", "dense.mid", ["-fromsec", "600", "-tosec", "1800"], "cat", 1),
             ("many tempos, seconds", "manytempo.mid", ["-fromsec", "10", "-tosec", "40"], "cat", 1),

@@ -1,6 +1,7 @@
 // The copy's pass over one track: the event loop and the channel-message handlers it calls per
 // event, in one unit so that they inline. Channels are chosen by ctocopy, time by the interval's
 // start; program changes and channel pressure are set-up and are copied from before it too.
+#include <climits>
 #include <string>
 
 #include "filter/copy_filter.h"
@@ -62,6 +63,7 @@ int32_t copy_filter::readtrack(smf_input& in) {
   track.alloc_trackdata(in.Mf_toberead, in.left());
   if (Mf_currtime < bounds.start_tick) Mf_currcopytime = bounds.start_tick;
   flag_metaeot = false;
+  last_tick = bounds.end_tick > 0 ? bounds.end_tick : INT32_MAX;
   read_events(in, msg, *this);
   flag_metaeot = cut_ending();
   if (Mf_currtime > max_currtime) max_currtime = Mf_currtime;
@@ -69,8 +71,16 @@ int32_t copy_filter::readtrack(smf_input& in) {
 }
 
 uint32_t checked_delta(int32_t d) {
-  if (static_cast<uint32_t>(d) > max_varlen) mferror("delta time too large");
+  if (static_cast<uint32_t>(d) > max_varlen) delta_too_large();
   return static_cast<uint32_t>(d);
+}
+
+void delta_too_large() { mferror("delta time too large"); }
+
+void channel_out_of_range() { mferror("error: MIDI channel greater than 16"); }
+
+void copy_filter::illegal_note(int channel, int note) {
+  texts.warn("illegal chan/pitch " + std::to_string(channel) + " " + std::to_string(note) + "\n");
 }
 
 void copy_filter::init_notechan() { notechan.clear(); }

@@ -34,7 +34,7 @@ class copy_filter {
   // The event reader's consumer interface.
   bool at(int32_t time) {
     Mf_currtime = time;
-    return !cut_ending();
+    return time <= last_tick;
   }
   void chanmessage(int status, int c1, int c2);
   void metaevent(int type);
@@ -81,6 +81,7 @@ class copy_filter {
   void close_note(int channel, int note);
   // The note's index in the table, or -1 (reported) for a note number it has no entry for.
   int note_entry(int channel, int note);
+  [[gnu::cold]] void illegal_note(int channel, int note);
 
   // The meta and system-exclusive writers.
   void mf_write_tempo(int tempo);
@@ -95,6 +96,7 @@ class copy_filter {
   const std::array<bool, 16>* ctocopy;  // channel c (from 0) is copied
   track_buffer& track;
   message_buffer& msg;  // the data of the meta or system-exclusive event being handled
+  int32_t last_tick = 0;  // the latest time the parser reads on to: end_tick, or no limit
   messages& texts;
 
  public:
@@ -103,5 +105,7 @@ class copy_filter {
 
 // A delta time that has no four-byte form ends the run.
 uint32_t checked_delta(int32_t d);
+[[noreturn, gnu::cold]] void delta_too_large();
+[[noreturn, gnu::cold]] void channel_out_of_range();
 
 }  // namespace tracksnip

@@ -3,8 +3,6 @@
 // Defined here so that the per-event handlers inline them.
 #pragma once
 
-#include <string>
-
 #include "common/wrap.h"
 #include "filter/copy_filter.h"
 #include "smf/errors.h"
@@ -16,17 +14,24 @@ namespace tracksnip {
 inline uint32_t copy_filter::delta_step() {
   int32_t d = wrap_sub(Mf_currtime, Mf_currcopytime);
   if (Mf_currtime >= bounds.start_tick) Mf_currcopytime = Mf_currtime;
-  return d < 0 ? 0 : checked_delta(d);
+  if (d < 0) return 0;
+  if (static_cast<uint32_t>(d) > max_varlen) [[unlikely]] delta_too_large();
+  return static_cast<uint32_t>(d);
 }
 
 inline void copy_filter::mf_write_midi_event(unsigned kind, int channel, const unsigned char* data,
                                              int size) {
   uint32_t delta = delta_step();
-  if (channel > 15) mferror("error: MIDI channel greater than 16");
-  unsigned char* p = put_varlen(track.reserve(4 + 1 + static_cast<size_t>(size)), delta);
-  *p++ = static_cast<unsigned char>(kind | static_cast<unsigned>(channel));
-  for (int i = 0; i < size; i++) *p++ = data[i];
-  track.commit(p);
+  if (channel > 15) [[unlikely]] channel_out_of_range();
+  unsigned char* p = track.reserve(4 + 1 + 2);
+  if (delta < 0x80) [[likely]]
+    *p++ = static_cast<unsigned char>(delta);
+  else
+    p = put_varlen(p, delta);
+  p[0] = static_cast<unsigned char>(kind | static_cast<unsigned>(channel));
+  p[1] = data[0];
+  if (size == 2) p[2] = data[1];
+  track.commit(p + 1 + size);
 }
 
 inline void copy_filter::write2(unsigned kind, int channel, int c1, int c2) {
@@ -52,7 +57,7 @@ inline void copy_filter::mf_write_meta_event(int type, const unsigned char* data
 // A note number above 127 has no entry: it is reported and the table is left alone.
 inline int copy_filter::note_entry(int channel, int note) {
   if (channel < 0 || channel > 15 || note < 0 || note > 127) [[unlikely]] {
-    texts.warn("illegal chan/pitch " + std::to_string(channel) + " " + std::to_string(note) + "\n");
+    illegal_note(channel, note);
     return -1;
   }
   return channel * 128 + note;

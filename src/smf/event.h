@@ -58,6 +58,35 @@ inline int32_t tempo_payload(const message_buffer& msg) {
   return msg.msgbyte(0) * 65536 + msg.msgbyte(1) * 256 + msg.msgbyte(2);
 }
 
+// A channel message whose delta time has at most four bytes, read with a single bounds check:
+// the 8 bytes from p on are in the window, and the message needs at most 7 of them.
+// Returns its length (delta time included), or 0 when it is anything else, which the general
+// path reads; nothing is read then.
+struct quick_event {
+  int32_t delta;
+  int delta_bytes;
+  int status, c1, c2;
+};
+inline size_t quick_channel_event(const unsigned char* p, int running_status, quick_event& e) {
+  uint32_t delta = 0;
+  int k = 0;
+  int b;
+  do {
+    b = p[k++];
+    delta = delta << 7 | (b & 0x7f);
+  } while ((b & 0x80) && k < 4);
+  int c = p[k];
+  if ((b & 0x80) || c >= 0xF0 || (c < 0x80 && running_status == 0)) return 0;
+  int at = k;
+  e.status = c >= 0x80 ? (at++, c) : running_status;
+  e.delta = static_cast<int32_t>(delta);
+  e.delta_bytes = k;
+  e.c1 = p[at];
+  bool two = chantype[e.status >> 4] == 2;
+  e.c2 = two ? p[at + 1] : 0;
+  return static_cast<size_t>(at + 1 + two);
+}
+
 // Reads the events of the chunk that in has opened (Mf_toberead holds its length) and hands
 // each to the consumer, which provides:
 //   bool at(int32_t time)                        the next event's absolute time; false stops
@@ -66,21 +95,36 @@ inline int32_t tempo_payload(const message_buffer& msg) {
 //   void metaevent(int type)                     its data are in msg
 //   void sysex()                                 msg holds 0xF0 and the data
 // Escape events (0xF7) are read and dropped. Returns the time of the last event reached.
+// Channel messages, nearly every event, take a quick path with one bounds check each.
 template <class Consumer>
 int32_t read_events(smf_input& input, message_buffer& msg, Consumer& consumer) {
   int running_status = 0;
-  smf_event ev;
   input_cursor in(input);
   int32_t now = 0;
   while (in.toberead() > 0) {
-    now = wrap_add(now, in.readvarinum());
-    if (!consumer.at(now)) break;
-    switch (read_event(in, msg, running_status, ev)) {
-      case event_kind::channel: consumer.chanmessage(ev.status, ev.c1, ev.c2); break;
-      case event_kind::meta: consumer.metaevent(ev.type); break;
-      case event_kind::sysex: consumer.sysex(); break;
-      case event_kind::escape: break;
+    quick_event q;
+    size_t length = in.room() >= 8 ? quick_channel_event(in.peek(), running_status, q) : 0;
+    if (length > 0) {
+      now = wrap_add(now, q.delta);
+      if (!consumer.at(now)) {
+        in.skip(static_cast<size_t>(q.delta_bytes));  // the event itself stays unread
+        break;
+      }
+      in.skip(length);
+      running_status = q.status;
+    } else {
+      now = wrap_add(now, in.readvarinum());
+      if (!consumer.at(now)) break;
+      smf_event ev;
+      event_kind kind = read_event(in, msg, running_status, ev);
+      if (kind == event_kind::meta) consumer.metaevent(ev.type);
+      if (kind == event_kind::sysex) consumer.sysex();
+      if (kind != event_kind::channel) continue;
+      q.status = ev.status;
+      q.c1 = ev.c1;
+      q.c2 = ev.c2;
     }
+    consumer.chanmessage(q.status, q.c1, q.c2);  // one call, so that it inlines
   }
   in.publish();
   return now;

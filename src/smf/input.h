@@ -108,15 +108,21 @@ class input_cursor {
     return *p++;
   }
   void publish() {
-    in.Mf_toberead -= p - mark;
+    in.Mf_toberead = toberead();
     in.ptr = mark = p;
+    left_at_mark = in.Mf_toberead;
   }
   void reload() {
     p = mark = in.ptr;
     end = in.end;
+    left_at_mark = in.Mf_toberead;
   }
   // Bytes of the chunk not read yet, counting what this cursor has read.
-  int64_t toberead() const { return in.Mf_toberead - (p - mark); }
+  int64_t toberead() const { return left_at_mark - (p - mark); }
+  // The bytes in the window from the cursor on, for a reader that checks their number once.
+  size_t room() const { return static_cast<size_t>(end - p); }
+  const unsigned char* peek() const { return p; }
+  void skip(size_t n) { p += n; }
   smf_input& input() { return in; }
 
   // Any number of bytes is accepted; from the fifth on the high bits fall off the 32-bit value.
@@ -144,7 +150,8 @@ class input_cursor {
   smf_input& in;
   const unsigned char* p = nullptr;
   const unsigned char* end = nullptr;
-  const unsigned char* mark = nullptr;
+  const unsigned char* mark = nullptr;  // where the input stood at the last publish or reload
+  int64_t left_at_mark = 0;             // Mf_toberead there
 };
 
 inline int smf_input::egetc() {
