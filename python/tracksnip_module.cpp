@@ -4,6 +4,7 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -138,14 +139,19 @@ void report(const tracksnip::result& r) {
   if (PyErr_WarnEx(warning.ptr(), message_of(extra).c_str(), 1) < 0) throw py::error_already_set();
 }
 
+// An input this small is cut in less time than handing the GIL to a waiting thread and taking it
+// back costs, so it keeps the GIL. On the corpus (bench/python_threads.py, eight threads cutting
+// batches of files), any limit from 2 to 32 KiB took a third off the time of releasing it always.
+constexpr std::size_t gil_release_size = 8192;
+
 py::bytes cut(const tracksnip::options& opts, const py::bytes& data) {
   // The caller holds data, an immutable bytes object, for the whole call: its buffer stays put.
   std::string_view input = data;
-  tracksnip::result r;
-  {
-    py::gil_scoped_release released;
-    r = tracksnip::cut(opts, {reinterpret_cast<const std::uint8_t*>(input.data()), input.size()});
-  }
+  std::optional<py::gil_scoped_release> released;
+  if (input.size() >= gil_release_size) released.emplace();
+  tracksnip::result r =
+      tracksnip::cut(opts, {reinterpret_cast<const std::uint8_t*>(input.data()), input.size()});
+  released.reset();
   report(r);
   return {reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size()};
 }
@@ -166,7 +172,8 @@ double cut_file(const tracksnip::options& opts, const std::filesystem::path& src
 PYBIND11_MODULE(tracksnip, m) {
   m.doc() =
       "Cut tracks, channels and time intervals out of Standard MIDI Files, as the tracksnip "
-      "program does. The GIL is released during a cut, so threads cut several files at once.";
+      "program does. The GIL is released during a cut (of an input above 8 KiB, for cut), so "
+      "threads cut several files at once.";
   m.attr("__version__") = TRACKSNIP_VERSION;
   py::register_exception<run_failed>(m, "Error", PyExc_Exception);
   m.attr("Error").attr("__doc__") = "A cut that did not complete; the message is the program's.";

@@ -1,5 +1,5 @@
-"""Cuts in eight threads at once (the GIL released during each) give what the same cuts give
-one after another: in memory, and from file to file into one folder."""
+"""Cuts in eight threads at once (the GIL released during those of the larger inputs and of the
+files) give what the same cuts give one after another: in memory, and from file to file."""
 from concurrent.futures import ThreadPoolExecutor
 
 import pytest
