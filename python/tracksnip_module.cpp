@@ -172,7 +172,7 @@ double cut_file(const tracksnip::options& opts, const std::filesystem::path& src
 PYBIND11_MODULE(tracksnip, m) {
   m.doc() =
       "Cut tracks, channels and time intervals out of Standard MIDI Files, as the tracksnip "
-      "program does. The GIL is released during a cut (of an input above 8 KiB, for cut), so "
+      "program does. The GIL is released during a cut (for cut, of an input of 8 KiB or more), so "
       "threads cut several files at once.";
   m.attr("__version__") = TRACKSNIP_VERSION;
   py::register_exception<run_failed>(m, "Error", PyExc_Exception);
