@@ -1,0 +1,199 @@
+// The Python module tracksnip: the library's cut into memory and cut between files, with the
+// options as keyword arguments; the GIL is released while a run goes, so threads cut at once.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <variant>
+#include <vector>
+
+#include "tracksnip/tracksnip.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// A run that did not complete; pybind11 raises it as tracksnip.Error.
+struct run_failed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+using bound = std::optional<std::variant<py::int_, py::float_>>;
+using replace_triple = std::optional<std::tuple<int, int, int>>;
+
+// An int that fits the 32-bit fields of the options; ValueError for one that does not.
+std::int32_t int32_of(py::handle value, const char* name) {
+  int overflow = 0;
+  long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+  if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
+  if (overflow != 0 || v < std::numeric_limits<std::int32_t>::min() ||
+      v > std::numeric_limits<std::int32_t>::max())
+    throw py::value_error(std::string(name) + " is out of range");
+  return static_cast<std::int32_t>(v);
+}
+
+// The track or channel numbers of an iterable; TypeError for an item that is not an int.
+std::vector<int> numbers_of(const std::optional<py::iterable>& items, const char* name) {
+  std::vector<int> out;
+  if (!items) return out;
+  for (py::handle item : *items) {
+    if (!py::isinstance<py::int_>(item)) throw py::type_error(std::string(name) + " must hold ints");
+    out.push_back(int32_of(item, name));
+  }
+  return out;
+}
+
+// A bound in ticks: an int only.
+std::int32_t ticks_of(const std::variant<py::int_, py::float_>& value, const char* name) {
+  if (!std::holds_alternative<py::int_>(value))
+    throw py::type_error(std::string(name) + " must be an int when unit is 'ticks'");
+  return int32_of(std::get<py::int_>(value), name);
+}
+
+// A bound in seconds or beats: an int or a float, as the float the options hold.
+float real_of(const std::variant<py::int_, py::float_>& value) {
+  py::handle h = std::visit([](const auto& v) -> py::handle { return v; }, value);
+  double d = PyFloat_AsDouble(h.ptr());
+  if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+  return static_cast<float>(d);
+}
+
+// The options that the keywords of every cutting function give, as the command line would:
+// tracks and channels counted from 1, the bounds in the unit, replace as (trk, loc, val).
+tracksnip::options make_options(const std::optional<py::iterable>& tracks,
+                                const std::optional<py::iterable>& channels, const bound& start,
+                                const bound& end, const std::string& unit,
+                                const replace_triple& replace) {
+  tracksnip::options o;
+  o.tracks = numbers_of(tracks, "tracks");
+  o.channels = numbers_of(channels, "channels");
+  if (unit == "ticks") {
+    if (start) o.start_tick = ticks_of(*start, "start");
+    if (end) o.end_tick = ticks_of(*end, "end");
+  } else if (unit == "seconds" || unit == "beats") {
+    bool seconds = unit == "seconds";
+    if (start) (seconds ? o.start_seconds : o.start_beats) = real_of(*start);
+    if (end) (seconds ? o.end_seconds : o.end_beats) = real_of(*end);
+    // As -fromsec and -tosec (or -frombeat and -tobeat): set by a bound, not by the unit alone.
+    (seconds ? o.use_seconds : o.use_beats) = start || end;
+  } else {
+    throw py::value_error("unit must be 'ticks', 'seconds' or 'beats', not '" + unit + "'");
+  }
+  if (replace) {
+    auto [trk, loc, val] = *replace;
+    o.replace = tracksnip::options::replace_request{trk, loc, val};
+  }
+  return o;
+}
+
+// Defines name(leading arguments..., *, tracks=None, channels=None, start=None, end=None,
+// unit="ticks", replace=None): body gets the options the keywords make, then the leading
+// arguments. Every function that cuts takes its keywords from here.
+template <class Result, class... Leading, class... LeadingArgs>
+void def_cutting(py::module_& m, const char* name, Result (*body)(const tracksnip::options&, Leading...),
+                 const char* doc, LeadingArgs... leading_args) {
+  m.def(
+      name,
+      [body](Leading... leading, const std::optional<py::iterable>& tracks,
+             const std::optional<py::iterable>& channels, const bound& start, const bound& end,
+             const std::string& unit, const replace_triple& replace) {
+        return body(make_options(tracks, channels, start, end, unit, replace), leading...);
+      },
+      leading_args..., py::kw_only(), py::arg("tracks") = py::none(),
+      py::arg("channels") = py::none(), py::arg("start") = py::none(),
+      py::arg("end") = py::none(), py::arg("unit") = "ticks", py::arg("replace") = py::none(), doc);
+}
+
+// A printed text as a Python message: without its last line end.
+std::string message_of(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+// text without suffix at its end, if it ends so.
+std::string without_suffix(const std::string& text, const std::string& suffix) {
+  bool ends = text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return ends ? text.substr(0, text.size() - suffix.size()) : text;
+}
+
+// A run that did not complete raises tracksnip.Error with the text it printed on the error
+// stream (or, for the failures to open a file, which go to standard output, that text). Of a
+// complete run, whatever it printed beside its duration line is issued as a tracksnip.Warning.
+void report(const tracksnip::result& r) {
+  if (r.status != 0) throw run_failed(message_of(r.err_text.empty() ? r.out_text : r.err_text));
+  char line[400];  // the duration line as the run prints it, in fixed notation
+  std::snprintf(line, sizeof line, "%f\n", r.duration);
+  std::string extra = without_suffix(r.out_text, line) + without_suffix(r.err_text, line);
+  if (extra.empty()) return;
+  py::object warning = py::module_::import("tracksnip").attr("Warning");
+  if (PyErr_WarnEx(warning.ptr(), message_of(extra).c_str(), 1) < 0) throw py::error_already_set();
+}
+
+// An input this small is cut in less time than handing the GIL to a waiting thread and taking it
+// back costs, so it keeps the GIL. On the corpus (bench/python_threads.py, eight threads cutting
+// batches of files), any limit from 2 to 32 KiB took a third off the time of releasing it always.
+constexpr std::size_t gil_release_size = 8192;
+
+py::bytes cut(const tracksnip::options& opts, const py::bytes& data) {
+  // The caller holds data, an immutable bytes object, for the whole call: its buffer stays put.
+  std::string_view input = data;
+  std::optional<py::gil_scoped_release> released;
+  if (input.size() >= gil_release_size) released.emplace();
+  tracksnip::result r =
+      tracksnip::cut(opts, {reinterpret_cast<const std::uint8_t*>(input.data()), input.size()});
+  released.reset();
+  report(r);
+  return {reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size()};
+}
+
+double cut_file(const tracksnip::options& opts, const std::filesystem::path& src,
+                const std::filesystem::path& dst) {
+  tracksnip::result r;
+  {
+    py::gil_scoped_release released;
+    r = tracksnip::cut_file(opts, src.string(), dst.string());
+  }
+  report(r);
+  return r.duration;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(tracksnip, m) {
+  m.doc() =
+      "Cut tracks, channels and time intervals out of Standard MIDI Files, as the tracksnip "
+      "program does. The GIL is released during a cut (for cut, of an input of 8 KiB or more), so "
+      "threads cut several files at once.";
+  m.attr("__version__") = TRACKSNIP_VERSION;
+  py::register_exception<run_failed>(m, "Error", PyExc_Exception);
+  m.attr("Error").attr("__doc__") = "A cut that did not complete; the message is the program's.";
+  PyObject* warning = PyErr_NewExceptionWithDoc(
+      "tracksnip.Warning", "What a complete cut printed beside its duration (the program's warnings).",
+      PyExc_UserWarning, nullptr);
+  if (!warning) throw py::error_already_set();
+  m.attr("Warning") = py::reinterpret_steal<py::object>(warning);
+
+  def_cutting(m, "cut", &cut,
+              "The cut of a MIDI file held in memory; returns the output file's bytes.\n\n"
+              "tracks, channels: iterables of numbers counted from 1 (as -trks, -chns); all when None.\n"
+              "start, end: the interval's bounds in unit, \"ticks\" (ints, as -from, -to), \"seconds\"\n"
+              "(as -fromsec, -tosec) or \"beats\" (quarter notes, as -frombeat, -tobeat).\n"
+              "replace: (trk, loc, val), copy the tracks but set byte loc of track trk (from 0).\n"
+              "Raises tracksnip.Error with the program's message when the cut fails.",
+              py::arg("data"));
+  def_cutting(m, "cut_file", &cut_file,
+              "The cut from the file src into the file dst, as the program runs it (\"-\" is standard\n"
+              "input or output; dst is replaced only after a complete run). Returns the interval's\n"
+              "length in seconds. The keywords are those of cut; failures raise tracksnip.Error.",
+              py::arg("src"), py::arg("dst"));
+}
