@@ -13,6 +13,7 @@ def test_cut_equals_the_program(option_set, tmp_path):
     differ = []
     for src in corpus_files():
         complete, output, message, _ = cli_outcome(args, src, str(tmp_path / "out.mid"))
+        message = message.replace("  in %s," % src, "  in the input,")  # bytes have no file name
         data = read(src)
         got = module_outcome(lambda: tracksnip.cut(data, **keywords))
         if got != (complete, output, message):
