@@ -64,7 +64,8 @@ static bool verbatim_path(const run_context& run) {
 }
 
 void mfwrite(run_context& run, byte_sink& out) {
-  setup_time_window(run.in, run.msg, run.tempo, run.bounds, run.opts.start_seconds, run.opts.end_seconds);
+  setup_time_window(run.in, run.msg, run.tempo, run.bars, run.bounds, run.opts.start_seconds,
+                    run.opts.end_seconds);
   bool verbatim = verbatim_path(run);
   for (int i = 0; i < run.header.ntrks; i++) {
     run.filter.nochanmsg = 1;

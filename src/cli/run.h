@@ -12,6 +12,7 @@
 #include "smf/msgbuf.h"
 #include "smf/output.h"
 #include "smf/trackbuf.h"
+#include "tempo/bar_map.h"
 #include "tempo/tempo_map.h"
 #include "tracksnip/tracksnip.h"
 
@@ -32,6 +33,7 @@ struct run_context {
   message_buffer msg;
   track_buffer track;
   tempo_map tempo{0};
+  bar_map bars{0};  // from the first track's time signatures, as the tempo map from its tempos
   // The selection.
   std::array<bool, 32> tocopy;    // track i (from 0) is written
   std::array<bool, 16> ctocopy;   // channel c (from 0) is copied
