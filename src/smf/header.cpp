@@ -6,6 +6,7 @@ namespace tracksnip {
 smf_header readheader(smf_input& in) {
   smf_header h;
   if (!in.open_chunk("MThd")) return h;
+  h.present = true;
   h.format = in.read16bit();
   h.ntrks = in.read16bit();
   h.division = in.read16bit();

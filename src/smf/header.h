@@ -9,6 +9,7 @@ struct smf_header {
   int format = 0;
   int ntrks = 0;
   int division = 0;  // ticks per quarter note, or SMPTE frames and ticks per frame (bit 15)
+  bool present = false;  // the input holds a header chunk
 };
 
 // Reads the header chunk; an input that ends before its tag leaves every word 0.

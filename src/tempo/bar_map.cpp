@@ -24,9 +24,9 @@ bar_map::bar_map(int division) : quarter_ticks(smpte_division(division) ? 0 : di
 
 void bar_map::add_time_signature(int32_t tick, int numerator, int denominator_power) {
   meter& last = segments.back();
-  if (numerator < 1 || denominator_power < 0 || denominator_power > max_denominator_power ||
-      tick < last.tick) {
-    rejected.push_back(ignored_signature{tick, numerator, denominator_power});
+  bool sets_meter = numerator >= 1 && denominator_power >= 0 && denominator_power <= max_denominator_power;
+  if (!sets_meter || tick < last.tick) {
+    rejected.push_back(ignored_signature{tick, numerator, denominator_power, sets_meter});
     return;
   }
   if (tick == last.tick) {

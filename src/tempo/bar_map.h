@@ -32,12 +32,13 @@ struct bar_extent {
   double start, end;
 };
 
-// A time signature event that sets no meter: a numerator of 0, a denominator above 2^8, or a
-// tick before the previous signature's (a clock that wrapped).
+// A time signature event that the map leaves out: one that sets no meter (a numerator of 0 or
+// a denominator above 2^8), or one at a tick before the previous signature's (a clock that wrapped).
 struct ignored_signature {
   int32_t tick;
   int numerator;
   int denominator_power;
+  bool sets_meter;
 };
 
 class bar_map {

@@ -33,9 +33,10 @@ class tempo_map {
   double tick_to_seconds(int32_t tick) const;
 
   const std::vector<tempo_segment>& segments() const { return tempo_array; }
+  // The division gives ticks a length in seconds (it is neither 0 nor 0 ticks per frame).
+  bool has_time_scale() const;
 
  private:
-  bool has_time_scale() const;
   double smpte_ticks_per_second() const;
 
   int division;

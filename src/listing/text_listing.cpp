@@ -1,0 +1,392 @@
+// The text listing: its sections, and the few formats it shows times, names and lists in.
+#include "listing/text_listing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "common/text.h"
+#include "listing/names.h"
+#include "smf/header.h"
+
+namespace tracksnip {
+
+namespace {
+
+constexpr size_t screen_width = 80;
+constexpr size_t label_width = 9;   // "Markers  "
+constexpr size_t strip_width = 70;  // characters of an activity strip
+constexpr const char* densities = " .:-=+*#%@";
+
+// File text as it may reach a terminal: no control character, a byte outside valid UTF-8 as
+// its Latin-1 character, and at most width characters (the last one "~" when it was cut).
+std::string printable(std::string_view bytes, size_t width) {
+  std::string out;
+  size_t shown = 0;
+  for (size_t at = 0; at < bytes.size(); shown++) {
+    if (shown + 1 == width && at < bytes.size() && char_at(bytes, at).length < bytes.size() - at) {
+      out += '~';
+      break;
+    }
+    file_char c = char_at(bytes, at);
+    if (is_control(c.code))
+      out += '?';
+    else if (c.utf8)
+      out.append(bytes.substr(at, c.length));
+    else
+      append_utf8(out, c.code);
+    at += c.length;
+  }
+  return out;
+}
+
+// Characters, not bytes: the width text takes on a terminal (one column each).
+size_t columns(std::string_view text) {
+  size_t n = 0;
+  for (size_t at = 0; at < text.size(); at += char_at(text, at).length) n++;
+  return n;
+}
+
+std::string padded(const std::string& text, size_t width) {
+  size_t n = columns(text);
+  return n >= width ? text : text + std::string(width - n, ' ');
+}
+
+std::string right_aligned(const std::string& text, size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// x with up to the given decimals, trailing zeros dropped.
+std::string decimal(double x, int decimals) {
+  char text[400];
+  std::snprintf(text, sizeof text, "%.*f", decimals, x);
+  std::string s = text;
+  if (s.find('.') != std::string::npos) {
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+  }
+  return s;
+}
+
+// m:ss.mmm
+std::string clock_text(double seconds) {
+  long long ms = std::llround(seconds * 1000.0);
+  char text[64];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", ms / 60000, ms / 1000 % 60, ms % 1000);
+  return text;
+}
+
+// m:ss of whole seconds
+std::string minutes_text(int64_t seconds) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+  return text;
+}
+
+// bar:beat, with the beat's fraction cut (not rounded) to three decimals, so that a position
+// just before a beat does not show as that beat.
+std::string bar_beat_text(bar_position p) {
+  long long thousandths = static_cast<long long>(std::floor(p.beat * 1000.0));
+  std::string text = std::to_string(p.bar) + ":" + std::to_string(thousandths / 1000);
+  if (thousandths % 1000 != 0) {
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03lld", thousandths % 1000);
+    text += fraction;
+    text.erase(text.find_last_not_of('0') + 1);
+  }
+  return text;
+}
+
+// A tick as the file's division lets people read it: bar:beat, else m:ss.mmm, else ticks.
+std::string where(const listing& file, int32_t tick) {
+  if (file.bars.has_bars()) return bar_beat_text(file.bars.at(tick));
+  if (file.has_seconds()) return clock_text(file.tempo.tick_to_seconds(tick));
+  return "tick " + std::to_string(tick);
+}
+
+std::string bpm_text(int32_t us_per_quarter) {
+  if (us_per_quarter <= 0) return "tempo 0";
+  return decimal(60000000.0 / us_per_quarter, 3) + " BPM";
+}
+
+// "90 to 120 BPM"
+std::string bpm_range(int32_t slowest, int32_t fastest) {
+  std::string low = bpm_text(slowest), high = bpm_text(fastest);
+  return (slowest > 0 ? low.substr(0, low.size() - 4) : low) + " to " + high;
+}
+
+// Channels from 1, runs of three or more as ranges: "1-3,10".
+std::string channel_list(uint16_t channels) {
+  std::string out;
+  for (int c = 0; c < 16;) {
+    if (!(channels >> c & 1)) {
+      c++;
+      continue;
+    }
+    int last = c;
+    while (last + 1 < 16 && (channels >> (last + 1) & 1)) last++;
+    if (!out.empty()) out += ',';
+    out += std::to_string(c + 1);
+    if (last - c >= 2)
+      out += "-" + std::to_string(last + 1);
+    else if (last > c)
+      out += "," + std::to_string(last + 1);
+    c = last + 1;
+  }
+  return out.empty() ? "-" : out;
+}
+
+// Pieces of text laid out in lines of the screen's width, each whole on its line: the first
+// line after prefix, the others after an indent as wide. A piece ends with its own separator.
+std::string wrapped(const std::string& prefix, const std::vector<std::string>& pieces) {
+  std::string out = prefix, indent(columns(prefix), ' ');
+  size_t line = indent.size();
+  for (const std::string& piece : pieces) {
+    size_t n = columns(piece);
+    if (line > indent.size() && line + n > screen_width + (!piece.empty() && piece.back() == ' ')) {
+      while (out.back() == ' ') out.pop_back();
+      out += "\n" + indent;
+      line = indent.size();
+    }
+    out += piece;
+    line += n;
+  }
+  while (out.back() == ' ') out.pop_back();
+  return out + "\n";
+}
+
+// Items as pieces, each but the last followed by separator.
+std::vector<std::string> listed(std::vector<std::string> items, const char* separator) {
+  for (size_t i = 0; i + 1 < items.size(); i++) items[i] += separator;
+  return items;
+}
+
+// The words of a text as pieces.
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> pieces;
+  for (size_t at = 0; at < text.size();) {
+    size_t space = text.find(' ', at);
+    if (space == std::string::npos) space = text.size() - 1;
+    pieces.push_back(text.substr(at, space + 1 - at));
+    at = space + 1;
+  }
+  return pieces;
+}
+
+std::string line(const char* label, const std::string& text) { return padded(label, label_width) + text + "\n"; }
+
+std::string file_line(const listing& file) {
+  std::string cut = file.dry_run ? ", as the cut would write it" : "";
+  size_t room = screen_width - label_width - cut.size();
+  std::string name = !file.file ? "(from memory)" : *file.file == "-" ? "standard input" : printable(*file.file, room);
+  return line("File", name + cut);
+}
+
+std::string format_line(const listing& file) {
+  const smf_header& h = file.header;
+  std::string text = std::to_string(h.format) + ", " + std::to_string(h.ntrks) + (h.ntrks == 1 ? " track, " : " tracks, ");
+  if (smpte_division(h.division)) {
+    int fps = -static_cast<int8_t>(static_cast<uint8_t>(h.division >> 8));
+    text += (fps == 29 ? std::string("29.97") : std::to_string(fps)) + " frames per second, " +
+            std::to_string(h.division & 0xFF) + " ticks per frame";
+  } else if (h.division == 0) {
+    text += "division 0 (no time scale)";
+  } else {
+    text += std::to_string(h.division) + " ticks per quarter note";
+  }
+  return line("Format", text);
+}
+
+std::string length_line(const listing& file) {
+  std::string ticks = std::to_string(file.length) + " ticks";
+  if (!file.has_seconds()) return line("Length", ticks);
+  std::string text = clock_text(file.tempo.tick_to_seconds(file.length)) + ", " + ticks;
+  if (file.bars.has_bars()) {
+    int64_t bars = file.bar_count();
+    text += ", " + std::to_string(bars) + (bars == 1 ? " bar" : " bars");
+  } else {
+    text += " (SMPTE time: no bars)";
+  }
+  return line("Length", text);
+}
+
+std::string tempo_line(const listing& file) {
+  const std::vector<tempo_segment>& s = file.tempo.segments();
+  size_t first_change = 1;
+  while (first_change < s.size() && s[first_change].tick <= 0) first_change++;
+  const tempo_segment& start = s[first_change - 1];
+  std::string text = bpm_text(start.tempo);
+  if (s.size() == 1) text += " (no tempo event)";
+  size_t changes = s.size() - first_change;
+  if (changes > 0) {
+    auto [slowest, fastest] = std::minmax_element(s.begin() + static_cast<long>(first_change - 1), s.end(),
+                                                  [](const tempo_segment& a, const tempo_segment& b) { return a.tempo > b.tempo; });
+    text += ", then " + std::to_string(changes) + (changes == 1 ? " change, " : " changes, ") +
+            bpm_range(slowest->tempo, fastest->tempo);
+  }
+  if (!file.has_seconds())
+    text += " (unused: no time scale)";
+  else if (smpte_division(file.header.division))
+    text += " (unused: SMPTE time)";
+  return line("Tempo", text);
+}
+
+// With bars, every meter from bar 1 on; without, the time signatures the file states.
+std::string meter_line(const listing& file) {
+  const std::vector<meter>& meters = file.bars.meters();
+  bool bars = file.bars.has_bars();
+  if (bars && meters.size() == 1 && !meters[0].stated) return line("Meter", "4/4 (no time signature)");
+  std::vector<std::string> items;
+  for (const meter& m : meters) {
+    std::string text = std::to_string(m.numerator) + "/" + std::to_string(m.denominator);
+    if (bars)
+      items.push_back(text + " from bar " + std::to_string(m.bar) + (m.stated ? "" : " (no time signature)"));
+    else if (m.stated)
+      items.push_back(text + " at " + where(file, m.tick));
+  }
+  if (items.empty()) return line("Meter", "none");
+  return wrapped(padded("Meter", label_width), listed(items, ", "));
+}
+
+std::string key_line(const listing& file) {
+  std::vector<std::string> items;
+  const key_signature* previous = nullptr;
+  for (const key_signature& k : file.keys) {
+    if (previous && previous->tick == k.tick && previous->sharps == k.sharps && previous->minor == k.minor) continue;
+    previous = &k;
+    std::string name = key_name(k.sharps, k.minor).value_or(std::to_string(k.sharps) + " sharps");
+    items.push_back(name + " at " + where(file, k.tick));
+  }
+  if (items.empty()) return line("Key", "none");
+  return wrapped(padded("Key", label_width), listed(items, ", "));
+}
+
+std::string marker_lines(const listing& file) {
+  if (file.markers.empty()) return line("Markers", "none");
+  std::string out;
+  const char* label = "Markers";
+  for (const marker& m : file.markers) {
+    std::string place = padded(where(file, m.tick), 9);
+    if (file.bars.has_bars()) place += " " + padded(clock_text(file.tempo.tick_to_seconds(m.tick)), 9);
+    size_t used = label_width + columns(place) + 1;
+    out += line(label, place + " " + printable(m.text, used < screen_width - 10 ? screen_width - used : 10));
+    label = "";
+  }
+  return out;
+}
+
+std::string program_text(const program_use& p) {
+  return program_name(p.channel, p.program).value_or("program " + std::to_string(p.program));
+}
+
+// "ch 1: Acoustic Grand Piano, Violin; ch 10: drums", a piece for each program.
+std::vector<std::string> program_pieces(const track_facts& t) {
+  std::vector<std::string> pieces;
+  for (int channel = 0; channel < 16; channel++) {
+    bool first = true;
+    for (const program_use& p : t.programs) {
+      if (p.channel != channel) continue;
+      if (!pieces.empty()) pieces.back() += first ? "; " : ", ";
+      pieces.push_back((first ? "ch " + std::to_string(channel + 1) + ": " : "") + program_text(p));
+      first = false;
+    }
+  }
+  return pieces;
+}
+
+// One row of the track table: number, name, channels, notes, lowest and highest, first and last.
+std::string table_row(const std::string& number, const std::string& name, const std::string& channels,
+                      const std::string& notes, const std::string& low, const std::string& high,
+                      const std::string& first, const std::string& last) {
+  return right_aligned(number, 4) + " " + padded(name, 19) + " " + padded(channels, 11) + " " + right_aligned(notes, 6) +
+         " " + padded(low, 4) + " " + padded(high, 4) + " " + padded(first, 10) + " " + last + "\n";
+}
+
+std::string track_rows(const listing& file) {
+  std::string out = table_row("Trk", "Name", "Channels", "Notes", "Low", "High", "First", "Last");
+  for (const track_facts& t : file.tracks) {
+    bool notes = t.notes > 0;
+    std::string channels = channel_list(t.channels);
+    if (channels.size() > 11) channels = channels.substr(0, 10) + "~";
+    out += table_row(std::to_string(t.number), t.name ? printable(*t.name, 19) : "-", channels, std::to_string(t.notes),
+                     notes ? note_name(t.lowest) : "-", notes ? note_name(t.highest) : "-",
+                     notes ? where(file, t.first_note) : "-", notes ? where(file, t.last_note) : "-");
+    if (!t.programs.empty()) out += wrapped("      ", program_pieces(t));
+    if (!t.error.empty()) out += wrapped("      ", words("error: " + t.error));
+  }
+  return out;
+}
+
+// The activity strips: note-ons per cell of bars (or seconds), each cell shown by how many it
+// holds against the busiest cell of any track.
+struct strip_layout {
+  int64_t units;     // bars, or seconds
+  int64_t per_cell;  // units a character stands for
+  size_t cells;
+};
+
+std::vector<uint64_t> cell_counts(const track_facts& t, const strip_layout& s) {
+  std::vector<uint64_t> counts(s.cells);
+  for (const activity_run& r : t.activity)
+    if (r.unit >= 1) counts[std::min(static_cast<size_t>((r.unit - 1) / s.per_cell), s.cells - 1)] += r.notes;
+  return counts;
+}
+
+std::string ruler(const listing& file, const strip_layout& s) {
+  std::string out(6, ' ');
+  for (size_t cell = 0; cell < s.cells; cell += 10) {
+    int64_t unit = 1 + static_cast<int64_t>(cell) * s.per_cell;
+    std::string label = file.bars.has_bars() ? std::to_string(unit) : minutes_text(unit - 1);
+    out += padded(label, 10);
+  }
+  while (out.back() == ' ') out.pop_back();
+  return out + "\n";
+}
+
+std::string activity_section(const listing& file) {
+  bool bars = file.bars.has_bars();
+  strip_layout s{0, 1, 0};
+  if (bars)
+    s.units = file.bar_count();
+  else if (file.has_seconds() && file.length > 0)
+    s.units = static_cast<int64_t>(std::floor(file.tempo.tick_to_seconds(file.length - 1))) + 1;
+  bool any_notes = std::any_of(file.tracks.begin(), file.tracks.end(), [](const track_facts& t) { return t.notes > 0; });
+  if (s.units <= 0 || !any_notes) return "";
+  s.per_cell = (s.units + static_cast<int64_t>(strip_width) - 1) / static_cast<int64_t>(strip_width);
+  s.cells = static_cast<size_t>((s.units + s.per_cell - 1) / s.per_cell);
+  std::vector<std::vector<uint64_t>> counts;
+  uint64_t busiest = 0;
+  for (const track_facts& t : file.tracks) {
+    counts.push_back(cell_counts(t, s));
+    busiest = std::max(busiest, *std::max_element(counts.back().begin(), counts.back().end()));
+  }
+  std::string unit = bars ? "bar" : "second";
+  std::string out = "\nActivity, one character per " + (s.per_cell == 1 ? unit : std::to_string(s.per_cell) + " " + unit + "s") +
+                    " (busiest: " + std::to_string(busiest) + " notes)\n" + ruler(file, s);
+  for (size_t i = 0; i < file.tracks.size(); i++) {
+    std::string strip;
+    for (uint64_t n : counts[i]) strip += densities[n == 0 ? 0 : 1 + (n * 9 - 1) / busiest];
+    out += right_aligned(std::to_string(file.tracks[i].number), 4) + " |" + strip + "|\n";
+  }
+  return out;
+}
+
+std::string warning_section(const listing& file) {
+  if (file.warnings.empty()) return "";
+  std::string out = "\nWarnings\n";
+  for (const std::string& w : file.warnings) out += wrapped("  ", words(w));
+  return out;
+}
+
+}  // namespace
+
+std::string text_listing(const listing& file) {
+  std::string out = file_line(file);
+  if (!file.header.present) return out + warning_section(file);
+  out += format_line(file) + length_line(file) + tempo_line(file) + meter_line(file) + key_line(file) + marker_lines(file);
+  if (!file.tracks.empty()) out += "\n" + track_rows(file);
+  return out + activity_section(file) + warning_section(file);
+}
+
+}  // namespace tracksnip
