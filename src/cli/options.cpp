@@ -1,5 +1,6 @@
 // Options are exact words found anywhere in argv; the last occurrence wins, and an option's
 // value is the argument right after it. An option standing last has no value and counts as absent.
+// The last two arguments are the input and the output; with -list, the last is the input.
 #include "cli/options.h"
 
 #include <cstdio>
@@ -41,7 +42,9 @@ static std::string usage_text() {
          "-tosec %f (in seconds)\n"
          "-frombeat %f\n"
          "-tobeat %f\n"
-         "-replace trk,loc,val\n";
+         "-replace trk,loc,val\n"
+         "-list  list what the file (or the cut) holds\n"
+         "-json  with -list: as JSON\n";
 }
 
 // Up to twelve comma-separated integers, as many as scan.
@@ -89,8 +92,14 @@ parse_result parse_command_line(int argc, char** argv) {
     }
     o.replace = q;
   }
-  r.input = argv[argc - 2];
-  r.output = argv[argc - 1];
+  o.list = present("-list", nullptr, argc, argv);
+  o.json = present("-json", nullptr, argc, argv);
+  if (o.list) {
+    r.input = argv[argc - 1];
+  } else {
+    r.input = argv[argc - 2];
+    r.output = argv[argc - 1];
+  }
   r.proceed = true;
   return r;
 }

@@ -19,7 +19,8 @@ class Texts(TempDirTest):
         status, out, _ = run([])
         self.assertEqual(status, 1)
         self.assertTrue(out.startswith(b"tracksnip version 1.10 September 22 2006\n\n"))
-        self.assertTrue(out.endswith(b"-tobeat %f\n-replace trk,loc,val\n"))
+        self.assertTrue(out.endswith(b"-tobeat %f\n-replace trk,loc,val\n"
+                                     b"-list  list what the file (or the cut) holds\n-json  with -list: as JSON\n"))
         self.assertEqual(run(["--help", "a", "b"])[:2], (1, out))
         self.assertEqual(run(["--version"])[:2], (0, b"1.10 September 22 2006\n"))
 

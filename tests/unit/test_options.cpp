@@ -104,6 +104,28 @@ TEST(Options, ReplaceNeedsThreeIntegers) {
   EXPECT_EQ(p.opts.replace->val, 144);
 }
 
+TEST(Options, ListTakesTheLastArgumentAsTheInput) {
+  struct {
+    std::vector<std::string> args;
+    bool list, json;
+    const char *input, *output;
+  } cases[] = {
+      {{"tracksnip", "-list", "song.mid"}, true, false, "song.mid", ""},
+      {{"tracksnip", "-chns", "10", "-list", "-json", "-"}, true, true, "-", ""},
+      {{"tracksnip", "in.mid", "-list"}, true, false, "-list", ""},
+      {{"tracksnip", "-json", "in.mid", "out.mid"}, false, true, "in.mid", "out.mid"},
+  };
+  for (auto& c : cases) {
+    argv_holder a(c.args);
+    parse_result p = parse_command_line(a.argc(), a.argv());
+    EXPECT_TRUE(p.proceed) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.opts.list, c.list) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.opts.json, c.json) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.input, c.input) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.output, c.output) << testing::PrintToString(c.args);
+  }
+}
+
 static const char usage[] =
     "tracksnip version 1.10 September 22 2006\n"
     "\n"
@@ -123,7 +145,9 @@ static const char usage[] =
     "-tosec %f (in seconds)\n"
     "-frombeat %f\n"
     "-tobeat %f\n"
-    "-replace trk,loc,val\n";
+    "-replace trk,loc,val\n"
+    "-list  list what the file (or the cut) holds\n"
+    "-json  with -list: as JSON\n";
 
 TEST(Options, VersionAndUsage) {
   struct {
@@ -139,6 +163,7 @@ TEST(Options, VersionAndUsage) {
       {{"tracksnip", "a", "-h"}, 1, usage},  // an output named like an option is that option too
       {{"tracksnip", "--version"}, 0, "1.10 September 22 2006\n"},
       {{"tracksnip", "--help", "a", "b"}, 1, usage},
+      {{"tracksnip", "-list"}, 1, usage},
   };
   for (auto& c : cases) {
     run_result r = run_args(c.args);
