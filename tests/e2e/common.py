@@ -64,6 +64,19 @@ def absolute(track):
     return out
 
 
+def mido_seconds(first_track, division, tick):
+    """Seconds at a tick by mido's tick2second over the first track's tempo changes."""
+    total, at, current = 0.0, 0, 500000
+    for m in first_track:
+        if at + m.time > tick:
+            break
+        total += mido.tick2second(m.time, division, current)
+        at += m.time
+        if m.type == "set_tempo":
+            current = m.tempo
+    return total + mido.tick2second(tick - at, division, current)
+
+
 class TempDirTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="tracksnip-e2e-")
