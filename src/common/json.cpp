@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/decimal.h"
 #include "common/text.h"
 
 namespace tracksnip {
@@ -98,14 +99,7 @@ json_writer& json_writer::number(int64_t n) {
 json_writer& json_writer::number(double x, int decimals) {
   if (!std::isfinite(x)) return null();
   before_value();
-  char text[400];  // room for any double in fixed notation
-  std::snprintf(text, sizeof text, "%.*f", decimals, x);
-  std::string digits = text;
-  if (digits.find('.') != std::string::npos) {
-    digits.erase(digits.find_last_not_of('0') + 1);
-    if (digits.back() == '.') digits.pop_back();
-  }
-  out += digits == "-0" ? "0" : digits;
+  out += decimal_text(x, decimals);
   return *this;
 }
 

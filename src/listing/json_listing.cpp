@@ -49,9 +49,9 @@ void header_members(json_writer& j, const listing& file) {
   j.key("format").number(int64_t{h.format});
   j.key("track_count").number(int64_t{h.ntrks});
   if (smpte_division(h.division)) {
-    int fps = -static_cast<int8_t>(static_cast<uint8_t>(h.division >> 8));
     j.key("division").null().key("smpte").begin_object();
-    j.key("fps").number(fps == 29 ? 29.97 : fps, 2).key("ticks_per_frame").number(int64_t{h.division & 0xFF});
+    j.key("fps").number(smpte_frame_rate(h.division), 2);
+    j.key("ticks_per_frame").number(int64_t{smpte_ticks_per_frame(h.division)});
     j.end_object();
   } else {
     j.key("division").number(int64_t{h.division}).key("smpte").null();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/decimal.h"
 #include "common/text.h"
 #include "listing/names.h"
 #include "smf/header.h"
@@ -57,18 +58,6 @@ std::string right_aligned(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-// x with up to the given decimals, trailing zeros dropped.
-std::string decimal(double x, int decimals) {
-  char text[400];
-  std::snprintf(text, sizeof text, "%.*f", decimals, x);
-  std::string s = text;
-  if (s.find('.') != std::string::npos) {
-    s.erase(s.find_last_not_of('0') + 1);
-    if (s.back() == '.') s.pop_back();
-  }
-  return s;
-}
-
 // m:ss.mmm
 std::string clock_text(double seconds) {
   long long ms = std::llround(seconds * 1000.0);
@@ -107,7 +96,7 @@ std::string where(const listing& file, int32_t tick) {
 
 std::string bpm_text(int32_t us_per_quarter) {
   if (us_per_quarter <= 0) return "tempo 0";
-  return decimal(60000000.0 / us_per_quarter, 3) + " BPM";
+  return decimal_text(60000000.0 / us_per_quarter, 3) + " BPM";
 }
 
 // "90 to 120 BPM"
@@ -187,9 +176,8 @@ std::string format_line(const listing& file) {
   const smf_header& h = file.header;
   std::string text = std::to_string(h.format) + ", " + std::to_string(h.ntrks) + (h.ntrks == 1 ? " track, " : " tracks, ");
   if (smpte_division(h.division)) {
-    int fps = -static_cast<int8_t>(static_cast<uint8_t>(h.division >> 8));
-    text += (fps == 29 ? std::string("29.97") : std::to_string(fps)) + " frames per second, " +
-            std::to_string(h.division & 0xFF) + " ticks per frame";
+    text += decimal_text(smpte_frame_rate(h.division), 2) + " frames per second, " +
+            std::to_string(smpte_ticks_per_frame(h.division)) + " ticks per frame";
   } else if (h.division == 0) {
     text += "division 0 (no time scale)";
   } else {

@@ -15,15 +15,13 @@ int32_t to_tick(double x) {
   return static_cast<int32_t>(t);
 }
 
-// Ticks per second of an SMPTE division: frames per second (29 meaning 29.97) times ticks per frame.
+// Ticks per second of an SMPTE division: frames per second times ticks per frame.
 double tempo_map::smpte_ticks_per_second() const {
-  int fps = -static_cast<int8_t>(static_cast<uint8_t>(division >> 8));
-  double frames = fps == 29 ? 30000.0 / 1001.0 : fps;
-  return frames * (division & 0xff);
+  return smpte_frame_rate(division) * smpte_ticks_per_frame(division);
 }
 
 bool tempo_map::has_time_scale() const {
-  return smpte_division(division) ? (division & 0xff) != 0 : division != 0;
+  return smpte_division(division) ? smpte_ticks_per_frame(division) != 0 : division != 0;
 }
 
 void tempo_map::reset_tempo_map() {
