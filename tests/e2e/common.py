@@ -77,6 +77,13 @@ def mido_seconds(first_track, division, tick):
     return total + mido.tick2second(tick - at, division, current)
 
 
+def listing_tells_of_damage(listed):
+    """A JSON listing tells of a damaged file (and its status is 1): a track that could not be
+    read to its end, tracks missing, or no header at all."""
+    return (any(t["error"] for t in listed["tracks"]) or len(listed["tracks"]) < listed["track_count"]
+            or "the input ends before its header chunk" in listed["warnings"])
+
+
 class TempDirTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="tracksnip-e2e-")

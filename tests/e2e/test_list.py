@@ -6,7 +6,7 @@ import json
 import os
 import unittest
 
-from common import TempDirTest, corpus_files, load, mido_seconds, run
+from common import TempDirTest, absolute, corpus_files, listing_tells_of_damage, load, mido_seconds, run
 from smfbuild import eot, ev, meta, smf, tempo, track
 
 LATIN1_BYTE = "tracksnip-latin1"
@@ -198,9 +198,7 @@ class Listing(TempDirTest):
                     self.assertEqual(err, run([f, os.devnull])[2])
                     self.assertEqual(text, b"")
                     continue
-                damaged = (any(t["error"] for t in facts["tracks"]) or len(facts["tracks"]) < facts["track_count"]
-                           or "the input ends before its header chunk" in facts["warnings"])
-                self.assertEqual(status, 1 if damaged else 0)
+                self.assertEqual(status, 1 if listing_tells_of_damage(facts) else 0)
                 for line in text.decode("utf-8").splitlines():
                     self.assertLessEqual(len(line), 80, line)
 
@@ -235,14 +233,6 @@ class Listing(TempDirTest):
         listed = json.loads(out)
         self.assertEqual(listed["file"], "-")
         self.assertEqual(len(listed["markers"]), 2)
-
-
-def absolute(track_):
-    t, out = 0, []
-    for m in track_:
-        t += m.time
-        out.append((t, m))
-    return out
 
 
 if __name__ == "__main__":
