@@ -53,7 +53,6 @@ class track_reader {
         if (!track.name) track.name = text();
         break;
       case 0x06: file.markers.push_back(marker{now, track.number, text()}); break;
-      case 0x51: tempo_events++; break;
       case 0x59:
         file.keys.push_back(key_signature{now, track.number, static_cast<int8_t>(msg.msgbyte(0)), msg.msgbyte(1) == 1});
         break;
@@ -63,7 +62,6 @@ class track_reader {
   void sysex() {}
 
   int32_t now = 0;
-  int64_t tempo_events = 0;
 
  private:
   void note_on(int note) {
@@ -131,13 +129,24 @@ std::string signature_text(const ignored_signature& s) {
          ", and is ignored";
 }
 
+// The warnings of the track just read: its error, and the loose ends that did not stop it.
+void report_track(listing& file) {
+  const track_facts& track = file.tracks.back();
+  std::string where = "track " + std::to_string(track.number);
+  if (!track.error.empty())
+    warn(file, where + ": " + track.error, true);
+  else if (!track.end_of_track)
+    warn(file, where + " has no end-of-track event", false);
+  if (track.events_after_end) warn(file, where + " has events after its end-of-track event", false);
+}
+
 // Where the reading stands after a track chunk.
 enum class after_track { next, input_ended, stopped };
 
-// Reads the next track chunk into a new row, and moves the input to the chunk's declared end.
+// Reads the next track chunk into a new row: its events until a fatal report, which becomes
+// the row's error, and its warnings; then moves the input to the chunk's declared end.
 after_track read_track(smf_input& in, message_buffer& msg, listing& file) {
   track_facts& track = file.tracks.emplace_back(static_cast<int>(file.tracks.size()) + 1);
-  std::string where = "track " + std::to_string(track.number);
   track_reader reader(msg, file, track);
   int64_t chunk_end = -1;
   try {
@@ -152,17 +161,20 @@ after_track read_track(smf_input& in, message_buffer& msg, listing& file) {
     track.end = reader.now;
     track.error = chunk_end < 0 ? reason(e) : reason(e) + " at tick " + std::to_string(reader.now);
   }
-  if (track.number == 1 && reader.tempo_events >= static_cast<int64_t>(max_tempo_segments))
-    warn(file, "the first track has " + std::to_string(reader.tempo_events) + " tempo events; the tempo map holds the first " +
-                   std::to_string(max_tempo_segments - 1) + ", and later times follow the last of them", false);
-  if (!track.error.empty())
-    warn(file, where + ": " + track.error, true);
-  else if (!track.end_of_track)
-    warn(file, where + " has no end-of-track event", false);
-  if (track.events_after_end) warn(file, where + " has events after its end-of-track event", false);
+  report_track(file);
   if (chunk_end < 0) return after_track::stopped;
   if (chunk_end > in.total_size()) return after_track::input_ended;
   return in.seek(chunk_end) ? after_track::next : after_track::stopped;
+}
+
+// The first track's own warnings: what its maps leave out.
+void report_maps(listing& file) {
+  for (const ignored_signature& s : file.bars.ignored()) warn(file, signature_text(s), false);
+  if (int64_t left_out = file.tempo.tempo_events_left_out())
+    warn(file, "track 1: " + std::to_string(left_out) + " tempo events after the first " +
+                   std::to_string(max_tempo_segments - 1) +
+                   " are left out of the tempo map; later times follow the last tempo it holds, as a cut's do",
+         false);
 }
 
 // The tracks the header declares beyond those read.
@@ -188,7 +200,7 @@ listing read_listing(smf_input& in, message_buffer& msg) {
     return file;
   }
   read_maps(in, msg, file);
-  for (const ignored_signature& s : file.bars.ignored()) warn(file, signature_text(s), false);
+  report_maps(file);
   after_track last = after_track::next;
   while (last == after_track::next && static_cast<int>(file.tracks.size()) < file.header.ntrks)
     last = read_track(in, msg, file);

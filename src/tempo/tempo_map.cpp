@@ -26,6 +26,7 @@ bool tempo_map::has_time_scale() const {
 
 void tempo_map::reset_tempo_map() {
   tempo_array.clear();
+  left_out = 0;
   tempo_array.push_back(tempo_segment{0, current_tempo, 0.0f});
 }
 
@@ -36,7 +37,10 @@ void tempo_map::mf_get_tempo_event(int32_t tick, int32_t tempo) {
     seconds += (static_cast<double>(current_tempo) * wrap_sub(tick, last.tick)) / (1000000.0 * division);
   tempo_segment next{tick, tempo, static_cast<float>(seconds)};
   current_tempo = tempo;
-  if (tempo_array.size() < max_tempo_segments) tempo_array.push_back(next);
+  if (tempo_array.size() < max_tempo_segments)
+    tempo_array.push_back(next);
+  else
+    left_out++;
 }
 
 int32_t tempo_map::seconds_to_tick(float seconds) const {

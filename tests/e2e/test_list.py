@@ -91,6 +91,11 @@ CASES = [
     ("loose ends are warnings only",
      smf(1, 480, track(note(0, 60)), track(eot(), note(5, 61))), 0,
      {"warnings": ["track 1 has no end-of-track event", "track 2 has events after its end-of-track event"]}),
+    ("more tempo changes than the tempo map holds",
+     smf(1, 480, track(*[tempo(10, 500000 + i) for i in range(2000)], eot())), 0,
+     {"tempos": [{"tick": 10 * (i + 1), "us_per_quarter": 500000 + i} for i in range(1998)],
+      "warnings": ["track 1: 2 tempo events after the first 1998 are left out of the tempo map; later times follow "
+                   "the last tempo it holds, as a cut's do"]}),
     ("no header", b"", 1, {"tracks": [], "warnings": ["the input ends before its header chunk"]}),
 ]
 
