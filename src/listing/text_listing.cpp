@@ -1,91 +1,19 @@
-// The text listing: its sections, and the few formats it shows times, names and lists in.
+// The text listing, section by section: the file's facts, the track table, the warnings.
 #include "listing/text_listing.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <string_view>
 
 #include "common/decimal.h"
-#include "common/text.h"
+#include "listing/activity_strip.h"
 #include "listing/names.h"
+#include "listing/text_format.h"
 #include "smf/header.h"
 
 namespace tracksnip {
 
 namespace {
 
-constexpr size_t screen_width = 80;
-constexpr size_t label_width = 9;   // "Markers  "
-constexpr size_t strip_width = 70;  // characters of an activity strip
-constexpr const char* densities = " .:-=+*#%@";
-
-// File text as it may reach a terminal: no control character, a byte outside valid UTF-8 as
-// its Latin-1 character, and at most width characters (the last one "~" when it was cut).
-std::string printable(std::string_view bytes, size_t width) {
-  std::string out;
-  size_t shown = 0;
-  for (size_t at = 0; at < bytes.size(); shown++) {
-    if (shown + 1 == width && at < bytes.size() && char_at(bytes, at).length < bytes.size() - at) {
-      out += '~';
-      break;
-    }
-    file_char c = char_at(bytes, at);
-    if (is_control(c.code))
-      out += '?';
-    else if (c.utf8)
-      out.append(bytes.substr(at, c.length));
-    else
-      append_utf8(out, c.code);
-    at += c.length;
-  }
-  return out;
-}
-
-// Characters, not bytes: the width text takes on a terminal (one column each).
-size_t columns(std::string_view text) {
-  size_t n = 0;
-  for (size_t at = 0; at < text.size(); at += char_at(text, at).length) n++;
-  return n;
-}
-
-std::string padded(const std::string& text, size_t width) {
-  size_t n = columns(text);
-  return n >= width ? text : text + std::string(width - n, ' ');
-}
-
-std::string right_aligned(const std::string& text, size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-// m:ss.mmm
-std::string clock_text(double seconds) {
-  long long ms = std::llround(seconds * 1000.0);
-  char text[64];
-  std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", ms / 60000, ms / 1000 % 60, ms % 1000);
-  return text;
-}
-
-// m:ss of whole seconds
-std::string minutes_text(int64_t seconds) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
-  return text;
-}
-
-// bar:beat, with the beat's fraction cut (not rounded) to three decimals, so that a position
-// just before a beat does not show as that beat.
-std::string bar_beat_text(bar_position p) {
-  long long thousandths = static_cast<long long>(std::floor(p.beat * 1000.0));
-  std::string text = std::to_string(p.bar) + ":" + std::to_string(thousandths / 1000);
-  if (thousandths % 1000 != 0) {
-    char fraction[8];
-    std::snprintf(fraction, sizeof fraction, ".%03lld", thousandths % 1000);
-    text += fraction;
-    text.erase(text.find_last_not_of('0') + 1);
-  }
-  return text;
-}
+constexpr size_t label_width = 9;  // "Markers  "
 
 // A tick as the file's division lets people read it: bar:beat, else m:ss.mmm, else ticks.
 std::string where(const listing& file, int32_t tick) {
@@ -124,43 +52,6 @@ std::string channel_list(uint16_t channels) {
     c = last + 1;
   }
   return out.empty() ? "-" : out;
-}
-
-// Pieces of text laid out in lines of the screen's width, each whole on its line: the first
-// line after prefix, the others after an indent as wide. A piece ends with its own separator.
-std::string wrapped(const std::string& prefix, const std::vector<std::string>& pieces) {
-  std::string out = prefix, indent(columns(prefix), ' ');
-  size_t line = indent.size();
-  for (const std::string& piece : pieces) {
-    size_t n = columns(piece);
-    if (line > indent.size() && line + n > screen_width + (!piece.empty() && piece.back() == ' ')) {
-      while (out.back() == ' ') out.pop_back();
-      out += "\n" + indent;
-      line = indent.size();
-    }
-    out += piece;
-    line += n;
-  }
-  while (out.back() == ' ') out.pop_back();
-  return out + "\n";
-}
-
-// Items as pieces, each but the last followed by separator.
-std::vector<std::string> listed(std::vector<std::string> items, const char* separator) {
-  for (size_t i = 0; i + 1 < items.size(); i++) items[i] += separator;
-  return items;
-}
-
-// The words of a text as pieces.
-std::vector<std::string> words(const std::string& text) {
-  std::vector<std::string> pieces;
-  for (size_t at = 0; at < text.size();) {
-    size_t space = text.find(' ', at);
-    if (space == std::string::npos) space = text.size() - 1;
-    pieces.push_back(text.substr(at, space + 1 - at));
-    at = space + 1;
-  }
-  return pieces;
 }
 
 std::string line(const char* label, const std::string& text) { return padded(label, label_width) + text + "\n"; }
@@ -302,60 +193,6 @@ std::string track_rows(const listing& file) {
                      notes ? where(file, t.first_note) : "-", notes ? where(file, t.last_note) : "-");
     if (!t.programs.empty()) out += wrapped("      ", program_pieces(t));
     if (!t.error.empty()) out += wrapped("      ", words("error: " + t.error));
-  }
-  return out;
-}
-
-// The activity strips: note-ons per cell of bars (or seconds), each cell shown by how many it
-// holds against the busiest cell of any track.
-struct strip_layout {
-  int64_t units;     // bars, or seconds
-  int64_t per_cell;  // units a character stands for
-  size_t cells;
-};
-
-std::vector<uint64_t> cell_counts(const track_facts& t, const strip_layout& s) {
-  std::vector<uint64_t> counts(s.cells);
-  for (const activity_run& r : t.activity)
-    if (r.unit >= 1) counts[std::min(static_cast<size_t>((r.unit - 1) / s.per_cell), s.cells - 1)] += r.notes;
-  return counts;
-}
-
-std::string ruler(const listing& file, const strip_layout& s) {
-  std::string out(6, ' ');
-  for (size_t cell = 0; cell < s.cells; cell += 10) {
-    int64_t unit = 1 + static_cast<int64_t>(cell) * s.per_cell;
-    std::string label = file.bars.has_bars() ? std::to_string(unit) : minutes_text(unit - 1);
-    out += padded(label, 10);
-  }
-  while (out.back() == ' ') out.pop_back();
-  return out + "\n";
-}
-
-std::string activity_section(const listing& file) {
-  bool bars = file.bars.has_bars();
-  strip_layout s{0, 1, 0};
-  if (bars)
-    s.units = file.bar_count();
-  else if (file.has_seconds() && file.length > 0)
-    s.units = static_cast<int64_t>(std::floor(file.tempo.tick_to_seconds(file.length - 1))) + 1;
-  bool any_notes = std::any_of(file.tracks.begin(), file.tracks.end(), [](const track_facts& t) { return t.notes > 0; });
-  if (s.units <= 0 || !any_notes) return "";
-  s.per_cell = (s.units + static_cast<int64_t>(strip_width) - 1) / static_cast<int64_t>(strip_width);
-  s.cells = static_cast<size_t>((s.units + s.per_cell - 1) / s.per_cell);
-  std::vector<std::vector<uint64_t>> counts;
-  uint64_t busiest = 0;
-  for (const track_facts& t : file.tracks) {
-    counts.push_back(cell_counts(t, s));
-    busiest = std::max(busiest, *std::max_element(counts.back().begin(), counts.back().end()));
-  }
-  std::string unit = bars ? "bar" : "second";
-  std::string out = "\nActivity, one character per " + (s.per_cell == 1 ? unit : std::to_string(s.per_cell) + " " + unit + "s") +
-                    " (busiest: " + std::to_string(busiest) + " notes)\n" + ruler(file, s);
-  for (size_t i = 0; i < file.tracks.size(); i++) {
-    std::string strip;
-    for (uint64_t n : counts[i]) strip += densities[n == 0 ? 0 : 1 + (n * 9 - 1) / busiest];
-    out += right_aligned(std::to_string(file.tracks[i].number), 4) + " |" + strip + "|\n";
   }
   return out;
 }
