@@ -100,12 +100,9 @@ static result list_input(Attach attach, const std::optional<std::string>& name, 
 }
 
 // The listing of what the cut would write: the cut in memory, then its output listed. The cut's
-// warnings come first on the error stream; a failed cut is the outcome.
+// warnings come first on the error stream; a failed cut, with its texts, is the outcome.
 static result list_cut(result cut_result, const std::optional<std::string>& name, bool json) {
-  if (cut_result.status != 0) {
-    cut_result.out_text.clear();
-    return cut_result;
-  }
+  if (cut_result.status != 0) return cut_result;
   const std::vector<std::uint8_t>& bytes = cut_result.bytes;
   result r = list_input([&](smf_input& in) { in.attach_memory(bytes.data(), bytes.size()); }, name, true, json);
   r.err_text = cut_result.err_text + r.err_text;
