@@ -7,7 +7,9 @@ with cp and cat on the same files, interleaved, and prints medians.
 For each case: wall time (median), MiB/s of input, the ratio to the copy limit (cp for the
 verbatim copy, cat for everything else), and peak RSS relative to the largest track chunk.
 --quick uses small files and few runs, to show that the benchmark still works. --against times a
-second tracksnip binary (an earlier build) in the same interleaved rounds and adds its column.
+second tracksnip binary (an earlier build) in the same interleaved rounds and adds its column (n/a
+where it fails, as a build without -list does on the listing cases). The listing of the dense file
+is also given against its filtered cut.
 """
 import argparse
 import os
@@ -65,13 +67,16 @@ def dense_middle(path):
     return now // 2
 
 
-def timed(argv, repeat=1):
-    """Wall seconds of repeat runs of argv, and the peak RSS in KiB (GNU time, a small parent)."""
+def timed(argv, repeat=1, must_succeed=True):
+    """Wall seconds of repeat runs of argv, and the peak RSS in KiB (GNU time, a small parent).
+    A failed run ends the benchmark, or with must_succeed False gives None for the time."""
     rss = 0
     start = time.perf_counter()
     for _ in range(repeat):
         p = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv, stdout=subprocess.DEVNULL,
                            stderr=subprocess.PIPE)
+        if p.returncode != 0 and not must_succeed:
+            return None, rss
         if p.returncode != 0:
             sys.exit("failed: %s\n%s" % (" ".join(argv), p.stderr.decode()))
         rss = max(rss, int(p.stderr.decode().split()[-1]))
@@ -111,6 +116,8 @@ def main():
             ("ticks -from/-to middle", "dense.mid", ["-from", "2000000", "-to", "6000000"], "cat", 1),
             ("-from middle, no end", "dense.mid", ["-from", str(dense_middle(f("dense.mid")))], "cat", 1),
             ("channels 1,2,10", "dense.mid", ["-chns", "1,2,10"], "cat", 1),
+            ("listing", "dense.mid", ["-list"], "cat", 1),
+            ("listing as JSON", "dense.mid", ["-list", "-json"], "cat", 1),
             ("seconds", "dense.mid", ["-fromsec", "600", "-tosec", "1800"], "cat", 1),
             ("many tempos, seconds", "manytempo.mid", ["-fromsec", "10", "-tosec", "40"], "cat", 1),
         ] + [("sysex %d MiB, filtered" % mib, "sysex%d.mid" % mib, ["-from", "1"], "cat", 1)
@@ -121,16 +128,17 @@ def main():
         for name, src, options, base, repeat in cases:
             ours, theirs, earlier, rss = [], [], [], 0
             base_argv = ["cp", f(src), out] if base == "cp" else ["sh", "-c", 'cat "$0" > "$1"', f(src), out]
+            files = [f(src)] if "-list" in options else [f(src), out]  # a listing writes no file
             for _ in range(runs):  # interleaved, so that both see the same machine
-                t, r = timed([tracksnip] + options + [f(src), out], repeat)
+                t, r = timed([tracksnip] + options + files, repeat)
                 ours.append(t)
                 rss = max(rss, r)
                 theirs.append(timed(base_argv, repeat)[0])
                 if args.against:
-                    earlier.append(timed([args.against] + options + [f(src), out], repeat)[0])
+                    earlier.append(timed([args.against] + options + files, repeat, must_succeed=False)[0])
             mib = os.path.getsize(f(src)) * repeat / 2**20
             med, base_med = statistics.median(ours), statistics.median(theirs)
-            against = statistics.median(earlier) if earlier else None
+            against = statistics.median(earlier) if earlier and None not in earlier else None
             results.append((name, med, mib / med, med / base_med, base, rss / 1024, largest_chunk(f(src)) / 2**20, against))
 
         print("cores: %d   runs per case: %d (medians)   dense file: %d MiB" % (os.cpu_count(), runs, size))
@@ -139,8 +147,11 @@ def main():
         for name, med, speed, ratio, base, rss, big, against in results:
             print("%-24s %10.1f %9.0f %8.2f x %-3s %9.1f %9.1f MiB%s %s" % (
                 name, med * 1000, speed, ratio, base, rss, big,
-                "" if against is None else "   %10.1f  %12.2f" % (against * 1000, med / against),
+                "" if not args.against else "   %10s  %12s" % ("n/a", "n/a") if against is None
+                else "   %10.1f  %12.2f" % (against * 1000, med / against),
                 "" if rss <= 3 * big + 4 else "(RSS above 3 x largest + 4 MiB)"))
+        by_name = {r[0]: r[1] for r in results}
+        print("listing / channels 1,2,10 time ratio: %.2f" % (by_name["listing"] / by_name["channels 1,2,10"]))
         sysex = [r for r in results if r[0].startswith("sysex")]
         print("sysex %d MiB / %d MiB time ratio: %.2f" % (sysex_sizes[1], sysex_sizes[0], sysex[1][1] / sysex[0][1]))
     finally:

@@ -1,7 +1,8 @@
 // libFuzzer target: one whole tracksnip run in memory through the library. The first two bytes
 // choose options from a table (both are used, so options combine); the rest is the input file.
 // Each run checks what it cheaply can: the status is one the program has, a failed run leaves no
-// output, and a complete output is a file that tracksnip reads again.
+// output, and a complete output is a file that tracksnip reads again. The input is also listed
+// (as text or JSON, by the first byte), and so is a filtered output, which lists as undamaged.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -99,7 +100,11 @@ const combined_options& options_for(size_t first, size_t second) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const combined_options& c = options_for(data[0], data[1]);
-  bool filters = c.filters, replaces = c.replaces;
+  bool filters = c.filters, replaces = c.replaces, json = data[0] & 1;
+  static const tracksnip::options whole_file;
+  tracksnip::result listed = tracksnip::list(whole_file, {data + 2, size - 2}, json);
+  check((listed.status == 0 || listed.status == 1) && listed.bytes.empty());
+  check(listed.status == 1 || !listed.out_text.empty());
   tracksnip::result r = tracksnip::cut(c.opts, {data + 2, size - 2});
   check(r.status == 0 || r.status == 1);  // memory output cannot fail to open (status 2)
   if (r.status != 0) {
@@ -110,6 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // all parse again. (A verbatim copy keeps a track's bytes as they were, readable or not.)
   check(well_formed_container(r.bytes));
   static const tracksnip::options every_event = parse({"-from", "0", "-to", "0"});
-  if (filters && !replaces) check(tracksnip::cut(every_event, r.bytes).status == 0);
+  if (filters && !replaces) {
+    check(tracksnip::cut(every_event, r.bytes).status == 0);
+    check(tracksnip::list(whole_file, r.bytes, json).status == 0);
+  }
   return 0;
 }

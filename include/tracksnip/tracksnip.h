@@ -1,5 +1,6 @@
 // tracksnip as a library: cut a Standard MIDI File (tracks, channels, a time interval) or patch
-// one byte of it, from a file or from memory, into a file or into memory. Each call is a whole,
+// one byte of it, from a file or from memory, into a file or into memory; or list what a file,
+// or a cut of it, holds. Each call is a whole,
 // independent run with its own state, so calls may run in several threads at once. No exception
 // escapes these functions: every outcome is in the result.
 #pragma once
@@ -37,6 +38,8 @@ struct options {
     int trk = 0, loc = 0, val = 0;
   };
   std::optional<replace_request> replace;
+  // -list and -json: the command line lists the input (as JSON) instead of cutting it.
+  bool list = false, json = false;
 };
 
 // The outcome of reading a command line. When proceed is false the command line has already
@@ -48,6 +51,7 @@ struct parse_result {
   std::string out_text, err_text;
   options opts;
   std::string input, output;  // the last two arguments; "-" is standard input or output
+                              // (with -list: the last argument is the input, and no output)
 };
 parse_result parse_command_line(int argc, char** argv);
 
@@ -68,6 +72,17 @@ result cut(const options& opts, std::span<const std::uint8_t> input);
 // standard input or output, the output is written to a temporary file and renamed into place
 // only after a complete run, and a failed run leaves no output.
 result cut_file(const options& opts, const std::string& in, const std::string& out);
+
+// A listing of a MIDI file for people, or with json as one JSON object (its keys are in the
+// manual, tracksnip(1)): the header, the tempo, time and key signatures, the markers and a
+// summary of every track, in result.out_text; result.bytes stays empty. When the options ask for
+// a cut (tracks, channels, any bound, -replace), the listing is of the file that cut would write,
+// made in memory: a dry run. A damaged file is listed as far as it can be read, with the reasons
+// among the warnings, and status 1; an input that is not a MIDI file fails as a cut does.
+// result.duration is the listed file's length in seconds.
+result list(const options& opts, std::span<const std::uint8_t> input, bool json);
+// The same for the file named in ("-" is standard input).
+result list_file(const options& opts, const std::string& in, bool json);
 
 // The whole command-line program: parses argv, runs, prints the texts, returns the exit status.
 int run_command_line(int argc, char** argv);

@@ -79,7 +79,8 @@ static void copy_tempo_track(run_context& run, byte_sink& out) {
 
 void mfwrite(run_context& run, byte_sink& out) {
   run.current_track = 1;
-  setup_time_window(run.in, run.msg, run.tempo, run.bounds, run.opts.start_seconds, run.opts.end_seconds);
+  setup_time_window(run.in, run.msg, run.tempo, run.bars, run.bounds, run.opts.start_seconds,
+                    run.opts.end_seconds);
   check_interval(run.bounds);
   bool verbatim = verbatim_path(run);
   for (int i = 0; i < run.header.ntrks; i++) {

@@ -1,7 +1,7 @@
-// The command line. The last two arguments are the input and the output; every argument before
-// them is an option or an option's value, and the last occurrence of an option wins. -ver and
-// -h (with their long forms) are looked up over the whole line first. A mistake ends the run
-// with a message that says what was wrong.
+// The command line. The last two arguments are the input and the output (with -list, the last
+// one is the input); every argument before them is an option or an option's value, and the last
+// occurrence of an option wins. -ver and -h (with their long forms) are looked up over the whole
+// line first. A mistake ends the run with a message that says what was wrong.
 #include "cli/options.h"
 
 #include <cerrno>
@@ -39,7 +39,9 @@ static std::string usage_text() {
          "-tosec %f (in seconds)\n"
          "-frombeat %f\n"
          "-tobeat %f\n"
-         "-replace trk,loc,val\n";
+         "-replace trk,loc,val\n"
+         "-list  list what the file (or the cut) holds\n"
+         "-json  with -list: as JSON\n";
 }
 
 namespace {
@@ -152,21 +154,28 @@ parse_result parse_command_line(int argc, char** argv) {
     r.err_text = usage_text();
     return r;
   }
-  int files = argc - 2;  // where the two file names begin
+  bool list = false;
+  for (int k = 1; k < argc - 1; k++) list = list || std::string(argv[k]) == "-list";
+  int files = list ? argc - 1 : argc - 2;  // where the file names begin
   try {
     for (int k = 1; k < files; k++) {
       std::string arg = argv[k];
+      if (arg == "-list" || arg == "-json") {
+        (arg == "-list" ? r.opts.list : r.opts.json) = true;
+        continue;
+      }
       if (!takes_value(arg)) refuse((arg[0] == '-' ? "unknown option " : "unexpected argument ") + arg);
       if (k + 1 >= files) refuse(arg + " needs a value");
       set_option(r.opts, arg, argv[++k]);
     }
+    if (r.opts.json && !r.opts.list) refuse("-json goes with -list");
   } catch (const bad_command_line& bad) {
     r.err_text = "Error: " + bad.text + "\n";
     return r;
   }
   r.status = 0;
-  r.input = argv[argc - 2];
-  r.output = argv[argc - 1];
+  r.input = argv[files];
+  if (!list) r.output = argv[argc - 1];
   r.proceed = true;
   return r;
 }

@@ -47,6 +47,7 @@ double run_sequence(run_context& run, byte_sink& out) {
   run.header = readheader(run.in);
   const smf_header& h = run.header;
   run.tempo = tempo_map(h.division);
+  run.bars = bar_map(h.division);
   if (run.opts.use_beats) convert_beat_bounds(run.bounds, run.opts.start_beats, run.opts.end_beats, h.division);
   if (run.opts.replace) {
     check_interval(run.bounds);

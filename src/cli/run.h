@@ -16,6 +16,7 @@
 #include "smf/output.h"
 #include "smf/riff.h"
 #include "smf/trackbuf.h"
+#include "tempo/bar_map.h"
 #include "tempo/tempo_map.h"
 #include "tracksnip/tracksnip.h"
 
@@ -42,6 +43,7 @@ struct run_context {
   message_buffer msg;
   track_buffer track;
   tempo_map tempo{0};
+  bar_map bars{0};  // from the first track's time signatures, as the tempo map from its tempos
   // The selection.
   std::vector<bool> tocopy;       // track i (from 0) is written, when a track list was given
   std::array<bool, 16> ctocopy;   // channel c (from 0) is copied

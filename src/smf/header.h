@@ -1,6 +1,8 @@
 // The header chunk: format, track count and division.
 #pragma once
 
+#include <cstdint>
+
 #include "smf/input.h"
 
 namespace tracksnip {
@@ -16,5 +18,11 @@ smf_header readheader(smf_input& in);
 
 // Bit 15 of the division word: frames per second and ticks per frame instead of ticks per beat.
 inline bool smpte_division(int division) { return (division & 0x8000) != 0; }
+// The frames per second of an SMPTE division, its high byte negated; 29 stands for 29.97.
+inline double smpte_frame_rate(int division) {
+  int fps = -static_cast<int8_t>(static_cast<uint8_t>(division >> 8));
+  return fps == 29 ? 30000.0 / 1001.0 : fps;
+}
+inline int smpte_ticks_per_frame(int division) { return division & 0xFF; }
 
 }  // namespace tracksnip

@@ -15,19 +15,18 @@ int32_t to_tick(double x) {
   return static_cast<int32_t>(t);
 }
 
-// Ticks per second of an SMPTE division: frames per second (29 meaning 29.97) times ticks per frame.
+// Ticks per second of an SMPTE division: frames per second times ticks per frame.
 double tempo_map::smpte_ticks_per_second() const {
-  int fps = -static_cast<int8_t>(static_cast<uint8_t>(division >> 8));
-  double frames = fps == 29 ? 30000.0 / 1001.0 : fps;
-  return frames * (division & 0xff);
+  return smpte_frame_rate(division) * smpte_ticks_per_frame(division);
 }
 
 bool tempo_map::has_time_scale() const {
-  return smpte_division(division) ? (division & 0xff) != 0 : division != 0;
+  return smpte_division(division) ? smpte_ticks_per_frame(division) != 0 : division != 0;
 }
 
 void tempo_map::reset_tempo_map() {
   tempo_array.clear();
+  left_out = 0;
   tempo_array.push_back(tempo_segment{0, current_tempo, 0.0f});
 }
 
@@ -38,7 +37,10 @@ void tempo_map::mf_get_tempo_event(int32_t tick, int32_t tempo) {
     seconds += (static_cast<double>(current_tempo) * wrap_sub(tick, last.tick)) / (1000000.0 * division);
   tempo_segment next{tick, tempo, static_cast<float>(seconds)};
   current_tempo = tempo;
-  if (tempo_array.size() < max_tempo_segments) tempo_array.push_back(next);
+  if (tempo_array.size() < max_tempo_segments)
+    tempo_array.push_back(next);
+  else
+    left_out++;
 }
 
 int32_t tempo_map::seconds_to_tick(float seconds) const {

@@ -28,19 +28,23 @@ class tempo_map {
   void reset_tempo_map();
   // Adds the segment of a tempo event at tick; beyond 1999 segments only current_tempo changes.
   void mf_get_tempo_event(int32_t tick, int32_t tempo);
+  // Tempo events that came when the map was full.
+  int64_t tempo_events_left_out() const { return left_out; }
   // Fatal when the division gives no time scale.
   int32_t seconds_to_tick(float seconds) const;
   double tick_to_seconds(int32_t tick) const;
 
   const std::vector<tempo_segment>& segments() const { return tempo_array; }
+  // The division gives ticks a length in seconds (it is neither 0 nor 0 ticks per frame).
+  bool has_time_scale() const;
 
  private:
-  bool has_time_scale() const;
   double smpte_ticks_per_second() const;
 
   int division;
   std::vector<tempo_segment> tempo_array;  // its size is temposize
   int32_t current_tempo = 500000;
+  int64_t left_out = 0;
 };
 
 }  // namespace tracksnip

@@ -17,10 +17,10 @@ void convert_beat_bounds(interval& bounds, float start_beats, float end_beats, i
   bounds.end_tick = beats_to_tick(end_beats, division);
 }
 
-void setup_time_window(smf_input& in, message_buffer& msg, tempo_map& map, interval& bounds,
-                       float start_seconds, float end_seconds) {
+void setup_time_window(smf_input& in, message_buffer& msg, tempo_map& map, bar_map& bars,
+                       interval& bounds, float start_seconds, float end_seconds) {
   map.reset_tempo_map();
-  get_tempo_info_from_track_1(in, msg, map);
+  prescan_first_track(in, msg, map, bars);
   if (start_seconds >= 0) bounds.start_tick = map.seconds_to_tick(start_seconds);
   if (end_seconds >= 0) bounds.end_tick = map.seconds_to_tick(end_seconds);
 }

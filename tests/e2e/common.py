@@ -80,6 +80,26 @@ def absolute(track):
     return out
 
 
+def mido_seconds(first_track, division, tick):
+    """Seconds at a tick by mido's tick2second over the first track's tempo changes."""
+    total, at, current = 0.0, 0, 500000
+    for m in first_track:
+        if at + m.time > tick:
+            break
+        total += mido.tick2second(m.time, division, current)
+        at += m.time
+        if m.type == "set_tempo":
+            current = m.tempo
+    return total + mido.tick2second(tick - at, division, current)
+
+
+def listing_tells_of_damage(listed):
+    """A JSON listing tells of a damaged file (and its status is 1): a track that could not be
+    read to its end, tracks missing, or no header at all."""
+    return (any(t["error"] for t in listed["tracks"]) or len(listed["tracks"]) < listed["track_count"]
+            or "the input ends before its header chunk" in listed["warnings"])
+
+
 class TempDirTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="tracksnip-e2e-")

@@ -1,7 +1,9 @@
 """Hostile input: the corrupt files of the corpus and mutations made here (truncations, bad
 tags, forged lengths, missing tracks, odd divisions, tempo 0). Every run ends with status 0 and
 a file midicsv accepts, or with status 1 and one of the program's own error texts; a failed run
-leaves an existing output as it was and no temporary file behind. Memory and time stay bounded."""
+leaves an existing output as it was and no temporary file behind. Every listing is a JSON object
+(status 1 when it tells of damage) or one of those error texts. Memory and time stay bounded."""
+import json
 import os
 import re
 import resource
@@ -9,7 +11,7 @@ import subprocess
 import time
 import unittest
 
-from common import BINARY, TempDirTest, chunks, corpus_files, midicsv_accepts
+from common import BINARY, TempDirTest, chunks, corpus_files, listing_tells_of_damage, midicsv_accepts
 from smfbuild import chunk, eot, ev, header, meta, smf, sysex, tempo, track, vlq
 
 SANITIZED = os.environ.get("TRACKSNIP_SANITIZED", "0") == "1"
@@ -125,6 +127,24 @@ class Hostile(TempDirTest):
                 with self.subTest(name, options=options):
                     self.judge(name, data, options)
 
+    def test_listings(self):
+        inputs = [(n, d) for data in base_files() for n, d in mutations(data)] + list(forged_events())
+        for name, data in inputs:
+            with self.subTest(name):
+                p = subprocess.run([BINARY, "-list", "-json", self.write("in.mid", data)], capture_output=True, timeout=20)
+                err = p.stderr.decode("utf-8", "replace")
+                self.assertNotIn("runtime error", err)
+                self.assertNotIn("Sanitizer", err)
+                if not p.stdout:
+                    self.assertEqual(p.returncode, 1)
+                    lines = err.splitlines()
+                    if WHERE_TEXT.match(lines[-1]):
+                        lines.pop()
+                    self.assertRegex(lines[-1], ERROR_TEXT)
+                    continue
+                listed = json.loads(p.stdout.decode("utf-8"))
+                self.assertEqual(p.returncode, 1 if listing_tells_of_damage(listed) else 0, listed["warnings"])
+
 
 class Bounds(TempDirTest):
     def peak(self, args):
@@ -140,8 +160,8 @@ class Bounds(TempDirTest):
         for name, data in forged_events():
             with self.subTest(name):
                 src = self.write("in.mid", data)
-                for options in (["-from", "1"], []):
-                    rss, seconds = self.peak(options + [src, self.path("out.mid")])
+                for args in (["-from", "1", src, self.path("out.mid")], [src, self.path("out.mid")], ["-list", src]):
+                    rss, seconds = self.peak(args)
                     self.assertLess(rss, 8, "MiB")
                     self.assertLess(seconds, 1.0)
 

@@ -6,7 +6,7 @@ import struct
 import unittest
 
 import mido
-from common import SOURCE, TempDirTest, corpus_files, judged_files, load, run
+from common import SOURCE, TempDirTest, corpus_files, judged_files, load, mido_seconds, run
 from smfbuild import eot, ev, meta, smf, tempo, track
 
 
@@ -35,19 +35,6 @@ def seconds_to_tick(segs, s, division):
             return int(ta + (tb - ta) * ((s - sa) / (sb - sa)))
     tk, tempo_k, sk = segs[-1]
     return int(tk + ((s - sk) * division * 1e6) / tempo_k)
-
-
-def mido_seconds(first_track, division, tick):
-    """Seconds at a tick by mido's tick2second over the first track's tempo changes."""
-    total, at, current = 0.0, 0, 500000
-    for m in first_track:
-        if at + m.time > tick:
-            break
-        total += mido.tick2second(m.time, division, current)
-        at += m.time
-        if m.type == "set_tempo":
-            current = m.tempo
-    return total + mido.tick2second(tick - at, division, current)
 
 
 def many_tempos():

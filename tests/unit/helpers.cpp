@@ -89,19 +89,25 @@ run_result run_args(std::vector<std::string> args) {
   return r;
 }
 
-run_result run_tracksnip(const std::vector<std::string>& options, const bytes& input) {
+temp_file::temp_file(const bytes& data, const char* name) {
   char dir_template[] = "/tmp/tracksnip-test-XXXXXX";
-  std::filesystem::path dir = mkdtemp(dir_template);
-  std::filesystem::path in = dir / "in.mid", out = dir / "out.mid";
-  std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(input.data()),
-                                            static_cast<std::streamsize>(input.size()));
+  dir = mkdtemp(dir_template);
+  path = dir + "/" + name;
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                              static_cast<std::streamsize>(data.size()));
+}
+
+temp_file::~temp_file() { std::filesystem::remove_all(dir); }
+
+run_result run_tracksnip(const std::vector<std::string>& options, const bytes& input) {
+  temp_file in(input);
+  std::filesystem::path out = std::filesystem::path(in.dir) / "out.mid";
   std::vector<std::string> args{"tracksnip"};
   args.insert(args.end(), options.begin(), options.end());
-  args.push_back(in.string());
+  args.push_back(in.path);
   args.push_back(out.string());
   run_result r = run_args(args);
   r.wrote = std::filesystem::exists(out);
   if (r.wrote) r.output = read_file(out);
-  std::filesystem::remove_all(dir);
   return r;
 }

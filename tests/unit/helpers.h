@@ -44,6 +44,15 @@ struct filter_bench {
   std::string written() const { return to_hex(bytes(track.data(), track.data() + track.length())); }
 };
 
+// A file holding data in a folder of its own, both removed at the end of its scope.
+struct temp_file {
+  explicit temp_file(const bytes& data, const char* name = "in.mid");
+  temp_file(const temp_file&) = delete;
+  temp_file& operator=(const temp_file&) = delete;
+  ~temp_file();
+  std::string dir, path;
+};
+
 // A whole run in-process on a temporary input file; outcome with the written output.
 struct run_result {
   int status;

@@ -61,6 +61,11 @@ TEST(Api, FailuresComeBackInTheResult) {
   r = tracksnip::cut_file(parse({}), "/nonexistent/in.mid", "/tmp/never-written.mid");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err_text, "cannot open input file /nonexistent/in.mid\n");
+  for (const auto& set : {std::vector<std::string>{}, std::vector<std::string>{"-chns", "10"}}) {
+    r = tracksnip::list_file(parse(set), "/nonexistent/in.mid", true);  // a listing, or its dry run
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err_text, "cannot open input file /nonexistent/in.mid\n");
+  }
 }
 
 TEST(Api, RunsInTwoThreadsGiveTheCommandLinesBytes) {
@@ -85,4 +90,61 @@ TEST(Api, RunsInTwoThreadsGiveTheCommandLinesBytes) {
   for (size_t w = 0; w < 2; w++)
     for (size_t i = 0; i < parsed.size(); i++)
       EXPECT_EQ(got[w][i], expected[(i + w * 3) % parsed.size()]) << "thread " << w << " cut " << i;
+}
+
+// The listing of a file through the library's three doors: in memory, from the file, and the
+// command line, which prints the file variant's texts as they are.
+TEST(Api, ListingsInMemoryFromTheFileAndOnTheCommandLineAgree) {
+  bytes input = song();
+  temp_file file(input);
+  for (bool json : {false, true})
+    for (const auto& set : option_sets) {
+      std::string name = testing::PrintToString(set) + (json ? " json" : "");
+      tracksnip::options opts = parse(set);
+      tracksnip::result from_file = tracksnip::list_file(opts, file.path, json);
+      std::vector<std::string> args{"tracksnip", "-list"};
+      if (json) args.push_back("-json");
+      args.insert(args.end(), set.begin(), set.end());
+      args.push_back(file.path);
+      run_result cli = run_args(args);
+      EXPECT_EQ(cli.status, from_file.status) << name;
+      EXPECT_EQ(cli.out, from_file.out_text) << name;
+      EXPECT_EQ(cli.err, from_file.err_text) << name;
+      EXPECT_EQ(from_file.status, 0) << name << from_file.err_text;
+      EXPECT_TRUE(from_file.bytes.empty()) << name;
+
+      tracksnip::result in_memory = tracksnip::list(opts, input, json);
+      std::string named = from_file.out_text;
+      std::string quoted_path = json ? "\"" + file.path + "\"" : file.path;
+      named.replace(named.find(quoted_path), quoted_path.size(), json ? "null" : "(from memory)");
+      EXPECT_EQ(in_memory.out_text, named) << name;
+      EXPECT_EQ(in_memory.status, from_file.status) << name;
+      EXPECT_DOUBLE_EQ(in_memory.duration, from_file.duration) << name;
+    }
+}
+
+TEST(Api, AListingsOutcomes) {
+  const bytes bad_track = smf(1, 480, {eot, from_hex("00 90 3C 40 00 F4")});
+  struct {
+    const char* name;
+    std::vector<std::string> options;
+    bytes input;
+    int status;
+    bool listed;  // the listing is printed
+    const char* err;
+  } cases[] = {
+      {"a damaged file", {}, bad_track, 1, true, ""},
+      {"its dry run fails as the cut does", {"-from", "1"}, bad_track, 1, false,
+       "Error: unexpected byte: 0xf4\n  in the input, track 2, at byte 39\n"},
+      {"its verbatim copy is listed damaged", {"-trks", "1,2"}, bad_track, 1, true, ""},
+      {"not a MIDI file", {}, from_hex("52 49 46 46"), 1, false, "Error: expecting MThd\n  in the input, at byte 0\n"},
+      {"the cut's warnings come first", {"-chns", "1"}, header(1, 2, 480) + chunk("MTrk", eot), 0, true,
+       "Error: track 2 is missing from the input\n"},
+  };
+  for (const auto& c : cases) {
+    tracksnip::result r = tracksnip::list(parse(c.options), c.input, false);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.out_text.rfind("File     (from memory)", 0) == 0, c.listed) << c.name << "\n" << r.out_text;
+    EXPECT_EQ(r.err_text, c.err) << c.name;
+  }
 }

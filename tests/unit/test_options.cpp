@@ -82,6 +82,7 @@ TEST(Options, MistakesAreErrors) {
       {{"-tobeat", "2.5x"}, "Error: -tobeat needs a number of 0 or more, not 2.5x\n"},
       {{"-frombeat", "-2"}, "Error: -frombeat needs a number of 0 or more, not -2\n"},
       {{"-tosec", "1.2.3"}, "Error: -tosec needs a number of 0 or more, not 1.2.3\n"},
+      {{"-json"}, "Error: -json goes with -list\n"},
   };
   for (const auto& c : cases) {
     parse_result p = parse(c.args);
@@ -124,6 +125,27 @@ TEST(Options, ReplaceNeedsThreeIntegers) {
   EXPECT_EQ(p.opts.replace->val, 144);
 }
 
+TEST(Options, ListTakesTheLastArgumentAsTheInput) {
+  struct {
+    std::vector<std::string> args;
+    bool list, json;
+    const char *input, *output;
+  } cases[] = {
+      {{"tracksnip", "-list", "song.mid"}, true, false, "song.mid", ""},
+      {{"tracksnip", "-chns", "10", "-list", "-json", "-"}, true, true, "-", ""},
+      {{"tracksnip", "in.mid", "-list"}, false, false, "in.mid", "-list"},  // the last ones are files
+  };
+  for (auto& c : cases) {
+    argv_holder a(c.args);
+    parse_result p = parse_command_line(a.argc(), a.argv());
+    EXPECT_TRUE(p.proceed) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.opts.list, c.list) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.opts.json, c.json) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.input, c.input) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.output, c.output) << testing::PrintToString(c.args);
+  }
+}
+
 static const char usage[] =
     "tracksnip version 1.10 September 22 2006\n"
     "\n"
@@ -143,7 +165,9 @@ static const char usage[] =
     "-tosec %f (in seconds)\n"
     "-frombeat %f\n"
     "-tobeat %f\n"
-    "-replace trk,loc,val\n";
+    "-replace trk,loc,val\n"
+    "-list  list what the file (or the cut) holds\n"
+    "-json  with -list: as JSON\n";
 
 TEST(Options, VersionAndUsage) {
   struct {
@@ -160,6 +184,7 @@ TEST(Options, VersionAndUsage) {
       {{"tracksnip", "--version"}, 0, "1.10 September 22 2006\n", ""},
       {{"tracksnip", "--help", "a", "b"}, 0, usage, ""},  // asked for: no failure
       {{"tracksnip", "--help"}, 0, usage, ""},
+      {{"tracksnip", "-list"}, 1, "", usage},
   };
   for (auto& c : cases) {
     run_result r = run_args(c.args);

@@ -104,7 +104,8 @@ static std::vector<tempo_segment> prescan(const bytes& data, int64_t at = 0, int
   m.in.seek(at);
   tempo_map map(480);
   map.reset_tempo_map();
-  get_tempo_info_from_track_1(m.in, m.msg, map);
+  bar_map bars(480);
+  prescan_first_track(m.in, m.msg, map, bars);
   if (left_at) *left_at = m.in.position();
   return map.segments();
 }

@@ -1,0 +1,21 @@
+// Numbers in fixed decimals with the trailing zeros dropped, as the listings print them.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace tracksnip {
+
+// x with at most decimals digits after the point: 2.5, 120, 76.923; never "-0".
+inline std::string decimal_text(double x, int decimals) {
+  char text[400];  // room for any double in fixed notation
+  std::snprintf(text, sizeof text, "%.*f", decimals, x);
+  std::string digits = text;
+  if (digits.find('.') != std::string::npos) {
+    digits.erase(digits.find_last_not_of('0') + 1);
+    if (digits.back() == '.') digits.pop_back();
+  }
+  return digits == "-0" ? "0" : digits;
+}
+
+}  // namespace tracksnip

@@ -1,0 +1,47 @@
+// A JSON writer: one value built in order into a string, with the commas and line breaks placed
+// for the caller. Members of the outermost object and elements of the arrays directly in it stand
+// one to a line; anything deeper stays on its line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tracksnip {
+
+class json_writer {
+ public:
+  json_writer& begin_object();
+  json_writer& end_object();
+  json_writer& begin_array();
+  json_writer& end_array();
+  // An object member's name; its value follows.
+  json_writer& key(std::string_view name);
+  // A string of file text (see common/text.h): valid UTF-8 as it is, control characters as
+  // escapes, and every byte outside valid UTF-8 as the escape of its Latin-1 character, \u00XX.
+  json_writer& string(std::string_view text);
+  json_writer& number(int64_t n);
+  // x with the given decimals, trailing zeros dropped; null when x is not finite.
+  json_writer& number(double x, int decimals);
+  json_writer& boolean(bool b);
+  json_writer& null();
+
+  // The text so far; complete once every container has ended.
+  const std::string& text() const { return out; }
+
+ private:
+  struct level {
+    bool empty = true;
+  };
+  void before_value();
+  void open(char bracket);
+  void close(char bracket);
+  bool breaks_lines() const { return levels.size() <= 2; }
+
+  std::string out;
+  std::vector<level> levels;
+  bool after_key = false;
+};
+
+}  // namespace tracksnip

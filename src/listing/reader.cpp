@@ -1,0 +1,211 @@
+// The listing's consumer of the event reader, and the reading of every track through it.
+#include "listing/reader.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <string>
+
+#include "common/run_end.h"
+#include "smf/event.h"
+#include "tempo/prescan.h"
+
+namespace tracksnip {
+
+namespace {
+
+// The unit of the activity strip that a tick falls in: its bar, or without bars its second
+// (from 1); 0 when the division gives no time scale at all.
+class activity_clock {
+ public:
+  explicit activity_clock(const listing& file) : l(file), cursor(file.bars) {}
+  int64_t unit(int32_t tick) {
+    if (l.bars.has_bars()) return cursor.bar(tick);
+    if (l.has_seconds()) return static_cast<int64_t>(std::floor(l.tempo.tick_to_seconds(tick))) + 1;
+    return 0;
+  }
+
+ private:
+  const listing& l;
+  bar_cursor cursor;
+};
+
+// Gathers one track's facts, and the markers and key signatures it holds, event by event.
+class track_reader {
+ public:
+  track_reader(const message_buffer& event_data, listing& whole, track_facts& t)
+      : msg(event_data), file(whole), track(t), clock(whole) {}
+
+  bool at(int32_t time) {
+    now = time;
+    if (track.end_of_track) track.events_after_end = true;
+    return true;
+  }
+  void chanmessage(int status, int c1, int c2) {
+    int channel = status & 0x0F;
+    track.channels |= static_cast<uint16_t>(1u << channel);
+    if ((status & 0xF0) == 0x90 && c2 > 0) note_on(c1);
+    if ((status & 0xF0) == 0xC0) program_change(channel, c1);
+  }
+  void metaevent(int type) {
+    switch (type) {
+      case 0x03:
+        if (!track.name) track.name = text();
+        break;
+      case 0x06: file.markers.push_back(marker{now, track.number, text()}); break;
+      case 0x59:
+        file.keys.push_back(key_signature{now, track.number, static_cast<int8_t>(msg.msgbyte(0)), msg.msgbyte(1) == 1});
+        break;
+      case 0x2F: track.end_of_track = true; break;
+    }
+  }
+  void sysex() {}
+
+  int32_t now = 0;
+
+ private:
+  void note_on(int note) {
+    if (track.notes == 0) {
+      track.first_note = now;
+      track.lowest = track.highest = note;
+    }
+    track.notes++;
+    track.last_note = now;
+    track.lowest = std::min(track.lowest, note);
+    track.highest = std::max(track.highest, note);
+    count_note(clock.unit(now));
+  }
+  void count_note(int64_t unit) {
+    if (!track.activity.empty() && track.activity.back().unit == unit)
+      track.activity.back().notes++;
+    else
+      track.activity.push_back(activity_run{unit, 1});
+  }
+  void program_change(int channel, int program) {
+    size_t seen = static_cast<size_t>(channel * 256 + program);
+    if (programs_seen[seen]) return;
+    programs_seen[seen] = true;
+    track.programs.push_back(program_use{channel, program, now});
+  }
+  std::string text() const { return std::string(reinterpret_cast<const char*>(msg.msg()), msg.msgleng()); }
+
+  const message_buffer& msg;
+  listing& file;
+  track_facts& track;
+  activity_clock clock;
+  std::bitset<16 * 256> programs_seen;  // channel * 256 + program
+};
+
+// The text of a fatal report without its "Error: " and line end.
+std::string reason(const run_end& end) {
+  std::string text = end.message;
+  if (text.rfind("Error: ", 0) == 0) text.erase(0, 7);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+void warn(listing& file, const std::string& text, bool damage) {
+  file.warnings.push_back(text);
+  file.damaged = file.damaged || damage;
+}
+
+// The tempo map and bar map from the first track. A first track that cannot be read to its end
+// gives the maps of what was read; its own reading reports why.
+void read_maps(smf_input& in, message_buffer& msg, listing& file) {
+  file.tempo.reset_tempo_map();
+  int64_t start = in.position();
+  try {
+    prescan_first_track(in, msg, file.tempo, file.bars);
+  } catch (const run_end&) {
+    if (!in.seek(start)) throw;
+  }
+}
+
+std::string signature_text(const ignored_signature& s) {
+  std::string denominator = s.denominator_power <= 30 ? std::to_string(1 << s.denominator_power)
+                                                      : "2^" + std::to_string(s.denominator_power);
+  return "track 1: the time signature " + std::to_string(s.numerator) + "/" + denominator + " at tick " +
+         std::to_string(s.tick) + (s.sets_meter ? " comes before the previous one" : " sets no meter") +
+         ", and is ignored";
+}
+
+// The warnings of the track just read: its error, and the loose ends that did not stop it.
+void report_track(listing& file) {
+  const track_facts& track = file.tracks.back();
+  std::string where = "track " + std::to_string(track.number);
+  if (!track.error.empty())
+    warn(file, where + ": " + track.error, true);
+  else if (!track.end_of_track)
+    warn(file, where + " has no end-of-track event", false);
+  if (track.events_after_end) warn(file, where + " has events after its end-of-track event", false);
+}
+
+// Where the reading stands after a track chunk.
+enum class after_track { next, input_ended, stopped };
+
+// Reads the next track chunk into a new row: its events until a fatal report, which becomes
+// the row's error, and its warnings; then moves the input to the chunk's declared end.
+after_track read_track(smf_input& in, message_buffer& msg, listing& file) {
+  track_facts& track = file.tracks.emplace_back(static_cast<int>(file.tracks.size()) + 1);
+  track_reader reader(msg, file, track);
+  int64_t chunk_end = -1;
+  try {
+    if (!in.open_chunk("MTrk")) {
+      file.tracks.pop_back();
+      return after_track::input_ended;
+    }
+    chunk_end = in.position() + in.Mf_toberead;
+    track.end = read_events(in, msg, reader);
+    if (in.Mf_toberead < 0) track.error = "its last event runs past the end of its chunk";
+  } catch (const run_end& e) {
+    track.end = reader.now;
+    track.error = chunk_end < 0 ? reason(e) : reason(e) + " at tick " + std::to_string(reader.now);
+  }
+  report_track(file);
+  if (chunk_end < 0) return after_track::stopped;
+  if (chunk_end > in.total_size()) return after_track::input_ended;
+  return in.seek(chunk_end) ? after_track::next : after_track::stopped;
+}
+
+// The first track's own warnings: what its maps leave out.
+void report_maps(listing& file) {
+  for (const ignored_signature& s : file.bars.ignored()) warn(file, signature_text(s), false);
+  if (int64_t left_out = file.tempo.tempo_events_left_out())
+    warn(file, "track 1: " + std::to_string(left_out) + " tempo events after the first " +
+                   std::to_string(max_tempo_segments - 1) +
+                   " are left out of the tempo map; later times follow the last tempo it holds, as a cut's do",
+         false);
+}
+
+// The tracks the header declares beyond those read.
+void report_unread_tracks(listing& file, after_track last) {
+  int read = static_cast<int>(file.tracks.size());
+  int declared = file.header.ntrks;
+  if (read >= declared) return;
+  bool one = read + 1 == declared;
+  std::string tracks = one ? "track " + std::to_string(declared)
+                           : "tracks " + std::to_string(read + 1) + " to " + std::to_string(declared);
+  if (last == after_track::stopped)
+    warn(file, tracks + " not read: the reading stopped at track " + std::to_string(read), true);
+  else
+    warn(file, tracks + (one ? " is" : " are") + " missing from the input", true);
+}
+
+}  // namespace
+
+listing read_listing(smf_input& in, message_buffer& msg) {
+  listing file(readheader(in));
+  read_maps(in, msg, file);
+  report_maps(file);
+  after_track last = after_track::next;
+  while (last == after_track::next && static_cast<int>(file.tracks.size()) < file.header.ntrks)
+    last = read_track(in, msg, file);
+  report_unread_tracks(file, last);
+  for (const track_facts& t : file.tracks) file.length = std::max(file.length, t.end);
+  auto by_tick = [](const auto& a, const auto& b) { return a.tick < b.tick; };
+  std::stable_sort(file.markers.begin(), file.markers.end(), by_tick);
+  std::stable_sort(file.keys.begin(), file.keys.end(), by_tick);
+  return file;
+}
+
+}  // namespace tracksnip

@@ -1,0 +1,110 @@
+// The listing's reader and its text: names of programs, notes and keys, and the text listing of
+// small files, whose every line fits an 80-column terminal.
+#include <gtest/gtest.h>
+
+#include "common/text.h"
+#include "helpers.h"
+#include "listing/names.h"
+#include "listing/reader.h"
+#include "listing/text_listing.h"
+
+using namespace tracksnip;
+
+static const bytes eot = from_hex("00 FF 2F 00");
+
+static bytes meta(uint32_t delta, int type, const std::string& data) {
+  return vlq(delta) + bytes{0xFF, static_cast<unsigned char>(type)} + vlq(static_cast<uint32_t>(data.size())) +
+         bytes(data.begin(), data.end());
+}
+
+static std::string text_of(const bytes& file) {
+  memory_input m(file);
+  return text_listing(read_listing(m.in, m.msg));
+}
+
+TEST(Names, ProgramsNotesAndKeys) {
+  EXPECT_EQ(note_name(60), "C4");
+  EXPECT_EQ(note_name(61), "C#4");
+  EXPECT_EQ(note_name(0), "C-1");
+  EXPECT_EQ(note_name(127), "G9");
+  EXPECT_EQ(program_name(0, 0), "Acoustic Grand Piano");
+  EXPECT_EQ(program_name(15, 127), "Gunshot");
+  EXPECT_EQ(program_name(9, 25), "drums");
+  EXPECT_EQ(program_name(0, 128), std::nullopt);
+  EXPECT_EQ(key_name(-3, false), "Eb major");
+  EXPECT_EQ(key_name(3, true), "F# minor");
+  EXPECT_EQ(key_name(-7, true), "Ab minor");
+  EXPECT_EQ(key_name(8, false), std::nullopt);
+}
+
+TEST(TextListing, ASmallFile) {
+  bytes first = meta(0, 0x03, "Tempo\x01 Map") + from_hex("00 FF 58 04 03 02 18 08 00 FF 51 03 07 A1 20") +
+                meta(0, 0x06, "Intro") + from_hex("00 FF 59 02 02 00") + meta(1440, 0x06, "Verse") + vlq(1440) +
+                from_hex("FF 2F 00");
+  bytes second = meta(0, 0x03, "Caf\xe9") + from_hex("00 C0 28 00 C1 00 00 90 3C 5A 85 50 91 3D 5A 81 70 92 30 5A") +
+                 from_hex("83 60 99 24 5A 00 80 3C 00 8B 20 FF 2F 00");
+  bytes damaged = from_hex("00 90 40 5A 0A F4");
+  EXPECT_EQ(text_of(smf(1, 480, {first, second, damaged})),
+            "File     (from memory)\n"
+            "Format   1, 3 tracks, 480 ticks per quarter note\n"
+            "Length   0:03.000, 2880 ticks, 2 bars\n"
+            "Tempo    120 BPM\n"
+            "Meter    3/4 from bar 1\n"
+            "Key      D major at 1:1\n"
+            "Markers  1:1       0:00.000  Intro\n"
+            "         2:1       0:01.500  Verse\n"
+            "\n"
+            " Trk Name                Channels     Notes Low  High First      Last\n"
+            "   1 Tempo? Map          -                0 -    -    -          -\n"
+            "   2 Caf\xc3\xa9                1-3,10           4 C2   C#4  1:1        2:1\n"
+            "      ch 1: Violin; ch 2: Acoustic Grand Piano\n"
+            "   3 -                   1                1 E4   E4   1:1        1:1\n"
+            "      error: unexpected byte: 0xf4 at tick 10\n"
+            "\n"
+            "Activity, one character per bar (busiest: 3 notes)\n"
+            "      1\n"
+            "   1 |  |\n"
+            "   2 |@-|\n"
+            "   3 |- |\n"
+            "\n"
+            "Warnings\n"
+            "  track 3: unexpected byte: 0xf4 at tick 10\n");
+}
+
+TEST(TextListing, PositionsAndTimesAsTheDivisionGivesThem) {
+  bytes notes = from_hex("00 90 3C 40 83 60 90 3E 40 81 70 90 40 40") + eot;  // ticks 0, 480, 720
+  struct {
+    int division;
+    const char* length, *row;
+  } cases[] = {
+      {480, "Length   0:00.750, 720 ticks, 1 bar\n", "   1 -                   1                3 C4   E4   1:1        1:2.5\n"},
+      {0xE728, "Length   0:00.720, 720 ticks (SMPTE time: no bars)\n",  // 25 frames of 40 ticks
+       "   1 -                   1                3 C4   E4   0:00.000   0:00.720\n"},
+      {0, "Length   720 ticks\n", "   1 -                   1                3 C4   E4   tick 0     tick 720\n"},
+  };
+  for (const auto& c : cases) {
+    std::string text = text_of(smf(0, c.division, {notes}));
+    EXPECT_NE(text.find(c.length), std::string::npos) << text;
+    EXPECT_NE(text.find(c.row), std::string::npos) << text;
+  }
+}
+
+TEST(TextListing, EveryLineFitsEightyColumns) {
+  std::string long_text(120, 'x');
+  for (size_t i = 10; i < long_text.size(); i += 11) long_text[i] = ' ';
+  bytes track = meta(0, 0x03, long_text) + meta(0, 0x06, long_text) + meta(0, 0x06, "\xe2\x99\xab" + long_text);
+  for (int c = 0; c < 16; c += 2) {
+    track = track + bytes{0x00, static_cast<unsigned char>(0xC0 | c), static_cast<unsigned char>(c)};
+    track = track + bytes{0x00, static_cast<unsigned char>(0x90 | c), 60, 64};
+  }
+  for (int i = 0; i < 30; i++) track = track + vlq(5000) + from_hex("FF 58 04 03 02 18 08 00 FF 59 02 FD 01");
+  std::string text = text_of(smf(1, 96, {track + eot, track + vlq(200000) + from_hex("90 3C 40") + eot}));
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end - at);
+    size_t width = 0;
+    for (size_t i = 0; i < line.size(); i += char_at(line, i).length) width++;
+    EXPECT_LE(width, 80u) << line;
+    at = end + 1;
+  }
+}
