@@ -33,6 +33,15 @@ struct options {
   float start_beats = -1.0f;
   float end_beats = -1.0f;
   bool use_beats = false;
+  // -frombar and -tobar: a bar (from 1), or a beat in it (from 1, a fraction allowed), in the
+  // first track's time signatures. A whole bar as the end ends where the next bar begins.
+  struct bar_bound {
+    int64_t bar = 0;
+    double beat = 0.0;  // 0: the whole bar
+  };
+  std::optional<bar_bound> start_bar, end_bar;
+  // -frommarker and -tomarker: the earliest marker event (meta 0x06) of any track with this text.
+  std::optional<std::string> start_marker, end_marker;
   // -replace trk,loc,val: copy the tracks unchanged but set byte loc of track trk (both from 0).
   struct replace_request {
     int trk = 0, loc = 0, val = 0;

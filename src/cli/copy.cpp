@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "common/wrap.h"
+#include "cli/bounds.h"
 #include "smf/chunkcopy.h"
 #include "smf/errors.h"
 #include "tempo/window.h"
@@ -81,6 +82,7 @@ void mfwrite(run_context& run, byte_sink& out) {
   run.current_track = 1;
   setup_time_window(run.in, run.msg, run.tempo, run.bars, run.bounds, run.opts.start_seconds,
                     run.opts.end_seconds);
+  convert_musical_bounds(run);
   check_interval(run.bounds);
   bool verbatim = verbatim_path(run);
   for (int i = 0; i < run.header.ntrks; i++) {

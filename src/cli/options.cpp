@@ -4,6 +4,7 @@
 // line first. A mistake ends the run with a message that says what was wrong.
 #include "cli/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -41,7 +42,12 @@ static std::string usage_text() {
          "-tobeat %f\n"
          "-replace trk,loc,val\n"
          "-list  list what the file (or the cut) holds\n"
-         "-json  with -list: as JSON\n";
+         "-json  with -list: as JSON\n"
+         "-frombar b (bar from 1, or bar:beat)\n"
+         "-tobar b  (-tobar 16 holds bar 16)\n"
+         "-frommarker text\n"
+         "-tomarker text\n"
+         "-fromsec and -tosec also take m:ss and h:mm:ss\n";
 }
 
 namespace {
@@ -103,6 +109,41 @@ float decimal(const char* option, const std::string& text) {
   return std::strtof(text.c_str(), nullptr);
 }
 
+// Seconds as a decimal number, or as m:ss or h:mm:ss with a decimal fraction of a second
+// (1:30, 1:30.25, 0:01:30): the minutes and seconds fields below 60.
+float seconds(const char* option, const std::string& text) {
+  auto wrong = [&] { refuse(std::string(option) + " needs a number of 0 or more, not " + text); };
+  size_t colon = text.rfind(':');
+  if (colon == std::string::npos) return decimal(option, text);
+  std::string head = text.substr(0, colon);
+  float sec = decimal(option, text.substr(colon + 1));
+  size_t first = head.find(':');
+  long long minutes = whole_number(head.substr(first == std::string::npos ? 0 : first + 1));
+  long long hours = first == std::string::npos ? 0 : whole_number(head.substr(0, first));
+  if (minutes < 0 || hours < 0 || sec >= 60 || (first != std::string::npos && minutes >= 60) ||
+      text.size() - colon - 1 < 2)
+    wrong();
+  return static_cast<float>(static_cast<double>(hours) * 3600 + static_cast<double>(minutes) * 60 + sec);
+}
+
+// A bar from 1, or bar:beat with the beat from 1 (a fraction allowed).
+options::bar_bound bar_position(const char* option, const std::string& text) {
+  auto wrong = [&] {
+    refuse(std::string(option) + " needs a bar number from 1 or bar:beat such as 9:2.5, not " + text);
+  };
+  size_t colon = text.find(':');
+  options::bar_bound b;
+  b.bar = whole_number(text.substr(0, colon));
+  if (b.bar < 1) wrong();
+  if (colon != std::string::npos) {
+    std::string beat = text.substr(colon + 1);
+    if (beat.empty() || beat.find_first_not_of("0123456789.") != std::string::npos) wrong();
+    b.beat = decimal(option, beat);
+    if (b.beat < 1) wrong();
+  }
+  return b;
+}
+
 void set_option(options& o, const std::string& name, const std::string& value) {
   const char* n = name.c_str();
   if (name == "-trks") {
@@ -116,11 +157,15 @@ void set_option(options& o, const std::string& name, const std::string& value) {
   } else if (name == "-to") {
     o.end_tick = ticks(n, value);
   } else if (name == "-fromsec" || name == "-tosec") {
-    (name == "-fromsec" ? o.start_seconds : o.end_seconds) = decimal(n, value);
+    (name == "-fromsec" ? o.start_seconds : o.end_seconds) = seconds(n, value);
     o.use_seconds = true;
   } else if (name == "-frombeat" || name == "-tobeat") {
     (name == "-frombeat" ? o.start_beats : o.end_beats) = decimal(n, value);
     o.use_beats = true;
+  } else if (name == "-frombar" || name == "-tobar") {
+    (name == "-frombar" ? o.start_bar : o.end_bar) = bar_position(n, value);
+  } else if (name == "-frommarker" || name == "-tomarker") {
+    (name == "-frommarker" ? o.start_marker : o.end_marker) = value;
   } else if (name == "-replace") {
     options::replace_request q;
     if (std::sscanf(value.c_str(), "%d,%d,%d", &q.trk, &q.loc, &q.val) != 3) refuse("-replace needs trk,loc,val");
@@ -129,11 +174,27 @@ void set_option(options& o, const std::string& name, const std::string& value) {
 }
 
 bool takes_value(const std::string& arg) {
-  static const char* const with_value[] = {"-trks",   "-chns",     "-from",   "-to",     "-fromsec",
-                                           "-tosec",  "-frombeat", "-tobeat", "-replace"};
+  static const char* const with_value[] = {"-trks",      "-chns",    "-from",      "-to",
+                                           "-fromsec",   "-tosec",   "-frombeat",  "-tobeat",
+                                           "-frombar",   "-tobar",   "-frommarker", "-tomarker",
+                                           "-replace"};
   for (const char* name : with_value)
     if (arg == name) return true;
   return false;
+}
+
+// A bound in bars or at a marker leaves no room for another bound at the same end: which of
+// them should win would be a guess. The given options are the names in command-line order.
+void check_one_bound(const std::vector<std::string>& given, const char* const (&names)[5]) {
+  std::vector<std::string> used;
+  for (const std::string& g : given)
+    for (const char* n : names)
+      if (g == n && std::find(used.begin(), used.end(), g) == used.end()) used.push_back(g);
+  bool exclusive = false;
+  for (const std::string& u : used) exclusive = exclusive || u == names[3] || u == names[4];
+  if (exclusive && used.size() > 1)
+    refuse(std::string("give one ") + (names[0][1] == 'f' ? "start" : "end") + " bound, not both " + used[0] +
+           " and " + used[1]);
 }
 
 }  // namespace
@@ -157,6 +218,7 @@ parse_result parse_command_line(int argc, char** argv) {
   bool list = false;
   for (int k = 1; k < argc - 1; k++) list = list || std::string(argv[k]) == "-list";
   int files = list ? argc - 1 : argc - 2;  // where the file names begin
+  std::vector<std::string> given;
   try {
     for (int k = 1; k < files; k++) {
       std::string arg = argv[k];
@@ -167,8 +229,13 @@ parse_result parse_command_line(int argc, char** argv) {
       if (!takes_value(arg)) refuse((arg[0] == '-' ? "unknown option " : "unexpected argument ") + arg);
       if (k + 1 >= files) refuse(arg + " needs a value");
       set_option(r.opts, arg, argv[++k]);
+      given.push_back(arg);
     }
     if (r.opts.json && !r.opts.list) refuse("-json goes with -list");
+    static const char* const starts[5] = {"-from", "-fromsec", "-frombeat", "-frombar", "-frommarker"};
+    static const char* const ends[5] = {"-to", "-tosec", "-tobeat", "-tobar", "-tomarker"};
+    check_one_bound(given, starts);
+    check_one_bound(given, ends);
   } catch (const bad_command_line& bad) {
     r.err_text = "Error: " + bad.text + "\n";
     return r;

@@ -101,6 +101,14 @@ TEST(Options, Values) {
   EXPECT_TRUE(o.use_seconds);
   EXPECT_EQ(o.end_beats, 2.5f);
   EXPECT_TRUE(o.use_beats);
+  o = parse({"-fromsec", "1:30.25", "-tosec", "1:02:03", "-frombar", "9:2.5", "-tomarker", "Chorus"}).opts;
+  EXPECT_EQ(o.start_seconds, 90.25f);
+  EXPECT_EQ(o.end_seconds, 3723.0f);
+  ASSERT_TRUE(o.start_bar);
+  EXPECT_EQ(o.start_bar->bar, 9);
+  EXPECT_EQ(o.start_bar->beat, 2.5);
+  EXPECT_EQ(o.end_marker, "Chorus");
+  EXPECT_EQ(parse({"-tobar", "16"}).opts.end_bar->beat, 0.0);  // the whole bar
 }
 
 TEST(Options, AnOptionWhoseValueWouldBeAFileNameNeedsAValue) {
@@ -167,7 +175,12 @@ static const char usage[] =
     "-tobeat %f\n"
     "-replace trk,loc,val\n"
     "-list  list what the file (or the cut) holds\n"
-    "-json  with -list: as JSON\n";
+    "-json  with -list: as JSON\n"
+    "-frombar b (bar from 1, or bar:beat)\n"
+    "-tobar b  (-tobar 16 holds bar 16)\n"
+    "-frommarker text\n"
+    "-tomarker text\n"
+    "-fromsec and -tosec also take m:ss and h:mm:ss\n";
 
 TEST(Options, VersionAndUsage) {
   struct {

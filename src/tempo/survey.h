@@ -1,0 +1,29 @@
+// A survey of every track before the copy: the file's length and its markers, which bounds in
+// bars and at markers need before the first track is cut.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "smf/input.h"
+#include "smf/msgbuf.h"
+
+namespace tracksnip {
+
+struct marker {
+  int32_t tick;
+  int track;  // from 1
+  std::string text;
+};
+
+struct file_survey {
+  int32_t length = 0;           // the latest time any track reaches
+  std::vector<marker> markers;  // in time order; a tie in track order
+};
+
+// Reads the ntrks track chunks from the input's position with the event reader and returns
+// the input there. current_track follows the track being read (from 1), for error reports.
+file_survey survey_tracks(smf_input& in, message_buffer& msg, int ntrks, int& current_track);
+
+}  // namespace tracksnip
