@@ -16,19 +16,6 @@ using namespace tracksnip;
 static const bytes eot = from_hex("00 FF 2F 00");
 static const bytes note = from_hex("00 90 3C 40 83 60 80 3C 40");  // C4 for 480 ticks
 
-// The output's track chunks, as their data bytes.
-static std::vector<bytes> tracks_of(const bytes& file) {
-  std::vector<bytes> out;
-  for (size_t at = 14; at + 8 <= file.size();) {
-    size_t n = static_cast<size_t>(file[at + 4]) << 24 | file[at + 5] << 16 | file[at + 6] << 8 | file[at + 7];
-    out.emplace_back(file.begin() + static_cast<long>(at + 8), file.begin() + static_cast<long>(at + 8 + n));
-    at += 8 + n;
-  }
-  return out;
-}
-
-static int header_tracks(const bytes& file) { return file[10] << 8 | file[11]; }
-
 TEST(Run, VerbatimCopyKeepsEveryChunk) {
   bytes odd = from_hex("00 90 3C 40 00 F1");  // not even parseable: copied as it stands
   bytes in = smf(1, 480, {note + eot, odd, eot});
