@@ -19,6 +19,11 @@ struct options {
   // without track 1 still writes track 1's meta events, for its tempo map.
   std::vector<int> tracks;
   std::vector<int> channels;
+  // -notrks and -nochns: every track or channel except these, checked as the lists above. An
+  // exclusion wins over an inclusion of the same number; a format 1 file whose first track is
+  // left out still gets its meta events, as with a track list without track 1.
+  std::vector<int> exclude_tracks;
+  std::vector<int> exclude_channels;
   // -from and -to, in ticks; -1 leaves a bound unset. Both set and the end before the start
   // (after any conversion) is an error. No note starts at the end bound.
   int32_t start_tick = -1;

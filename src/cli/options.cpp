@@ -39,7 +39,9 @@ static std::string usage_text() {
          "-tosec %f (in seconds)\n"
          "-frombeat %f\n"
          "-tobeat %f\n"
-         "-replace trk,loc,val\n";
+         "-replace trk,loc,val\n"
+         "-notrks n1,n2,..(tracks to leave out)\n"
+         "-nochns n1,n2,..(channels to leave out)\n";
 }
 
 namespace {
@@ -101,14 +103,24 @@ float decimal(const char* option, const std::string& text) {
   return std::strtof(text.c_str(), nullptr);
 }
 
+// A channel list: numbers from 1 to 16.
+std::vector<int> channel_list(const char* option, const std::string& text) {
+  std::vector<int> channels = number_list(option, text);
+  for (int c : channels)
+    if (c < 1 || c > 16) refuse("channels are numbered 1 to 16, not " + std::to_string(c));
+  return channels;
+}
+
 void set_option(options& o, const std::string& name, const std::string& value) {
   const char* n = name.c_str();
   if (name == "-trks") {
     o.tracks = number_list(n, value);
+  } else if (name == "-notrks") {
+    o.exclude_tracks = number_list(n, value);
   } else if (name == "-chns") {
-    o.channels = number_list(n, value);
-    for (int c : o.channels)
-      if (c < 1 || c > 16) refuse("channels are numbered 1 to 16, not " + std::to_string(c));
+    o.channels = channel_list(n, value);
+  } else if (name == "-nochns") {
+    o.exclude_channels = channel_list(n, value);
   } else if (name == "-from") {
     o.start_tick = ticks(n, value);
   } else if (name == "-to") {
@@ -127,8 +139,9 @@ void set_option(options& o, const std::string& name, const std::string& value) {
 }
 
 bool takes_value(const std::string& arg) {
-  static const char* const with_value[] = {"-trks",   "-chns",     "-from",   "-to",     "-fromsec",
-                                           "-tosec",  "-frombeat", "-tobeat", "-replace"};
+  static const char* const with_value[] = {"-trks",     "-notrks", "-chns",   "-nochns",
+                                           "-from",     "-to",     "-fromsec", "-tosec",
+                                           "-frombeat", "-tobeat", "-replace"};
   for (const char* name : with_value)
     if (arg == name) return true;
   return false;
