@@ -42,6 +42,8 @@ struct options {
     int trk = 0, loc = 0, val = 0;
   };
   std::optional<replace_request> replace;
+  // -nofiller: no filler note pair for a track without a channel message in the interval.
+  bool nofiller = false;
 };
 
 // The outcome of reading a command line. When proceed is false the command line has already

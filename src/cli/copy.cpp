@@ -59,7 +59,7 @@ static void copy_filtered_track(run_context& run, int i, bool selected, byte_sin
     return;
   }
   f.turn_off_all_playing_notes();
-  if (i > 1 && f.nochanmsg) f.writechanmsg_at_0();
+  if (i > 1 && f.nochanmsg && !run.opts.nofiller) f.writechanmsg_at_0();
   f.copy_metaeot();
   run.in.ignore_rest_of_track();
   if (selected) mf_write_track_chunk(out, run.track);

@@ -1,7 +1,7 @@
 // The command line. The last two arguments are the input and the output; every argument before
-// them is an option or an option's value, and the last occurrence of an option wins. -ver and
-// -h (with their long forms) are looked up over the whole line first. A mistake ends the run
-// with a message that says what was wrong.
+// them is an option (a switch, or a name followed by its value), and the last occurrence of an
+// option wins. -ver and -h (with their long forms) are looked up over the whole line first. A
+// mistake ends the run with a message that says what was wrong.
 #include "cli/options.h"
 
 #include <cerrno>
@@ -41,7 +41,8 @@ static std::string usage_text() {
          "-tobeat %f\n"
          "-replace trk,loc,val\n"
          "-notrks n1,n2,..(tracks to leave out)\n"
-         "-nochns n1,n2,..(channels to leave out)\n";
+         "-nochns n1,n2,..(channels to leave out)\n"
+         "-nofiller  no filler note pair\n";
 }
 
 namespace {
@@ -147,6 +148,25 @@ bool takes_value(const std::string& arg) {
   return false;
 }
 
+// The switches: options without a value, each setting one member.
+struct switch_option {
+  const char* name;
+  bool options::*member;
+};
+constexpr switch_option switches[] = {
+    {"-nofiller", &options::nofiller},
+};
+
+// Sets the switch arg names; false when arg is no switch.
+bool set_switch(options& o, const std::string& arg) {
+  for (const switch_option& s : switches)
+    if (arg == s.name) {
+      o.*s.member = true;
+      return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 parse_result parse_command_line(int argc, char** argv) {
@@ -169,6 +189,7 @@ parse_result parse_command_line(int argc, char** argv) {
   try {
     for (int k = 1; k < files; k++) {
       std::string arg = argv[k];
+      if (set_switch(r.opts, arg)) continue;
       if (!takes_value(arg)) refuse((arg[0] == '-' ? "unknown option " : "unexpected argument ") + arg);
       if (k + 1 >= files) refuse(arg + " needs a value");
       set_option(r.opts, arg, argv[++k]);

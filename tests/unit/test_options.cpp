@@ -61,6 +61,14 @@ TEST(Options, Lists) {
   }
 }
 
+TEST(Options, Switches) {
+  EXPECT_FALSE(parse({}).opts.nofiller);
+  options o = parse({"-nofiller", "-from", "5"}).opts;
+  EXPECT_TRUE(o.nofiller);
+  EXPECT_EQ(o.start_tick, 5);
+  EXPECT_TRUE(parse({"-nofiller", "-nofiller"}).opts.nofiller);
+}
+
 TEST(Options, MistakesAreErrors) {
   struct {
     std::vector<std::string> args;  // before the two file names
@@ -82,6 +90,8 @@ TEST(Options, MistakesAreErrors) {
       {{"-nochns", "17"}, "Error: channels are numbered 1 to 16, not 17\n"},
       {{"-notrks", "1-x"}, "Error: -notrks needs a list of numbers such as 1,3-5, not 1-x\n"},
       {{"-nochns"}, "Error: -nochns needs a value\n"},
+      {{"-nofiller", "1"}, "Error: unexpected argument 1\n"},  // a switch takes no value
+      {{"-Chase"}, "Error: unknown option -Chase\n"},
       {{"-from", "x"}, "Error: -from needs a whole number of ticks (0 or more), not x\n"},
       {{"-to", "-5"}, "Error: -to needs a whole number of ticks (0 or more), not -5\n"},
       {{"-from", " 42abc"}, "Error: -from needs a whole number of ticks (0 or more), not  42abc\n"},
@@ -153,7 +163,8 @@ static const char usage[] =
     "-tobeat %f\n"
     "-replace trk,loc,val\n"
     "-notrks n1,n2,..(tracks to leave out)\n"
-    "-nochns n1,n2,..(channels to leave out)\n";
+    "-nochns n1,n2,..(channels to leave out)\n"
+    "-nofiller  no filler note pair\n";
 
 TEST(Options, VersionAndUsage) {
   struct {

@@ -79,6 +79,11 @@ TEST(Run, FillerPairFromTheThirdTrackOn) {
   EXPECT_EQ(to_hex(t[3]), "00 80 3C 40 0A FF 2F 00");
   // A chunk holding only its end-of-track gets the filler pair; no overflow.
   EXPECT_EQ(to_hex(t[4]), "00 9F 00 00 87 40 8F 00 00 0A FF 2F 00");
+  // -nofiller leaves it out.
+  r = run_tracksnip({"-nofiller", "-from", "480", "-to", "1440"}, smf(1, 480, {meta_only, meta_only, meta_only, eot}));
+  t = tracks_of(r.output);
+  EXPECT_EQ(to_hex(t[2]), "00 FF 03 01 41 0A FF 2F 00");
+  EXPECT_EQ(to_hex(t[3]), "0A FF 2F 00");
 }
 
 TEST(Run, FillerPairNotForChannelsLeftOut) {
