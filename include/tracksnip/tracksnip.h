@@ -42,6 +42,9 @@ struct options {
     int trk = 0, loc = 0, val = 0;
   };
   std::optional<replace_request> replace;
+  // -chase: the controllers, pitch bends and key pressures that still hold at the start are
+  // written at output time 0 with the other set-up events.
+  bool chase = false;
   // -nofiller: no filler note pair for a track without a channel message in the interval.
   bool nofiller = false;
 };

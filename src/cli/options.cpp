@@ -42,6 +42,7 @@ static std::string usage_text() {
          "-replace trk,loc,val\n"
          "-notrks n1,n2,..(tracks to leave out)\n"
          "-nochns n1,n2,..(channels to leave out)\n"
+         "-chase  carry controllers and bends set before the start\n"
          "-nofiller  no filler note pair\n";
 }
 
@@ -154,6 +155,7 @@ struct switch_option {
   bool options::*member;
 };
 constexpr switch_option switches[] = {
+    {"-chase", &options::chase},
     {"-nofiller", &options::nofiller},
 };
 

@@ -19,6 +19,7 @@ run_context::run_context(const options& o) : opts(o) {
   trkflag = !opts.tracks.empty() || !opts.exclude_tracks.empty();
   chnflag = !opts.channels.empty() || !opts.exclude_channels.empty();
   bounds = interval{opts.start_tick, opts.end_tick};
+  filter.chase = opts.chase;
 }
 
 // Sets tocopy[n - 1] to selected for every track n of a list, which must all be in the file.

@@ -62,11 +62,12 @@ TEST(Options, Lists) {
 }
 
 TEST(Options, Switches) {
-  EXPECT_FALSE(parse({}).opts.nofiller);
-  options o = parse({"-nofiller", "-from", "5"}).opts;
-  EXPECT_TRUE(o.nofiller);
+  options none = parse({}).opts;
+  EXPECT_FALSE(none.chase || none.nofiller);
+  options o = parse({"-nofiller", "-from", "5", "-chase"}).opts;
+  EXPECT_TRUE(o.chase && o.nofiller);
   EXPECT_EQ(o.start_tick, 5);
-  EXPECT_TRUE(parse({"-nofiller", "-nofiller"}).opts.nofiller);
+  EXPECT_TRUE(parse({"-chase", "-chase"}).opts.chase);
 }
 
 TEST(Options, MistakesAreErrors) {
@@ -164,6 +165,7 @@ static const char usage[] =
     "-replace trk,loc,val\n"
     "-notrks n1,n2,..(tracks to leave out)\n"
     "-nochns n1,n2,..(channels to leave out)\n"
+    "-chase  carry controllers and bends set before the start\n"
     "-nofiller  no filler note pair\n";
 
 TEST(Options, VersionAndUsage) {
