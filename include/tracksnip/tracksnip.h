@@ -45,6 +45,8 @@ struct options {
   // -chase: the controllers, pitch bends and key pressures that still hold at the start are
   // written at output time 0 with the other set-up events.
   bool chase = false;
+  // -restrike: the notes sounding at the start are struck again at output time 0.
+  bool restrike = false;
   // -nofiller: no filler note pair for a track without a channel message in the interval.
   bool nofiller = false;
 };

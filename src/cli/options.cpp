@@ -43,6 +43,7 @@ static std::string usage_text() {
          "-notrks n1,n2,..(tracks to leave out)\n"
          "-nochns n1,n2,..(channels to leave out)\n"
          "-chase  carry controllers and bends set before the start\n"
+         "-restrike  strike again the notes sounding at the start\n"
          "-nofiller  no filler note pair\n";
 }
 
@@ -156,6 +157,7 @@ struct switch_option {
 };
 constexpr switch_option switches[] = {
     {"-chase", &options::chase},
+    {"-restrike", &options::restrike},
     {"-nofiller", &options::nofiller},
 };
 

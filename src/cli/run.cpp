@@ -20,6 +20,7 @@ run_context::run_context(const options& o) : opts(o) {
   chnflag = !opts.channels.empty() || !opts.exclude_channels.empty();
   bounds = interval{opts.start_tick, opts.end_tick};
   filter.chase = opts.chase;
+  filter.restrike = opts.restrike;
 }
 
 // Sets tocopy[n - 1] to selected for every track n of a list, which must all be in the file.

@@ -11,29 +11,29 @@
 namespace tracksnip {
 
 void copy_filter::copy_noteoff(int channel, int note, int velocity) {
-  if (phase == setup_phase::at_start) end_held_note(channel, note);
+  bool unstruck = phase == setup_phase::at_start && end_held_note(channel, note);
   close_note(channel, note);
-  if (!cut_beginning()) write2(0x80, channel, note, velocity);
+  if (!cut_beginning() && !unstruck) write2(0x80, channel, note, velocity);
 }
 
 // A note struck at the end bound would last no time: it is neither written nor tracked.
 void copy_filter::copy_noteon(int channel, int note, int velocity) {
   if (velocity > 0 && at_end_bound()) return;
-  if (phase == setup_phase::at_start) end_held_note(channel, note);
+  bool unstruck = phase == setup_phase::at_start && end_held_note(channel, note) && velocity == 0;
   if (velocity > 0) {
-    open_note(channel, note);
+    open_note(channel, note, velocity);
     if (chasing()) chased.note_struck(setup, channel, note);
   } else {
     close_note(channel, note);
   }
-  if (!cut_beginning()) write2(0x90, channel, note, velocity);
+  if (!cut_beginning() && !unstruck) write2(0x90, channel, note, velocity);
 }
 
 void copy_filter::copy_pressure(int channel, int note, int pressure) {
   if (!cut_beginning())
     write2(0xA0, channel, note, pressure);
   else if (chasing())
-    chased.key_pressure(setup, channel, note, write_chased(0xA0, channel, note, pressure));
+    chased.key_pressure(setup, channel, note, pressure, write_chased(0xA0, channel, note, pressure));
 }
 
 void copy_filter::copy_parameter(int channel, int controller, int value) {
@@ -78,7 +78,7 @@ int32_t copy_filter::readtrack(smf_input& in) {
   Mf_currcopytime = 0;
   track.alloc_trackdata(in.Mf_toberead, in.left());
   if (Mf_currtime < bounds.start_tick) Mf_currcopytime = bounds.start_tick;
-  if (chase && Mf_currtime < bounds.start_tick) open_setup();
+  if ((chase || restrike) && Mf_currtime < bounds.start_tick) open_setup();
   flag_metaeot = false;
   read_events(in, msg, *this);
   if (phase != setup_phase::closed) close_setup();

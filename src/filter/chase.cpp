@@ -51,10 +51,11 @@ void chase_table::pitch_bend(setup_events& events, int channel, id event) {
   supersede(events, bends[static_cast<size_t>(channel)], event);
 }
 
-void chase_table::key_pressure(setup_events& events, int channel, int note, id event) {
+void chase_table::key_pressure(setup_events& events, int channel, int note, int value, id event) {
   if (note > 127) return;
   used = true;
   supersede(events, pressures[key(channel, note)], event);
+  pressure_values[key(channel, note)] = static_cast<uint8_t>(value);
 }
 
 void chase_table::program(int channel) {
@@ -71,6 +72,12 @@ void chase_table::release_pressures(setup_events& events, const note_table& held
   if (!used) return;
   for (size_t i = 0; i < keys; i++)
     if (!held.sounding(i)) supersede(events, pressures[i], setup_events::none);
+}
+
+int chase_table::take_pressure(setup_events& events, size_t note_index) {
+  if (!used || pressures[note_index] == setup_events::none) return -1;
+  supersede(events, pressures[note_index], setup_events::none);
+  return pressure_values[note_index];
 }
 
 }  // namespace tracksnip

@@ -30,7 +30,7 @@ class chase_table {
   void controller(setup_events& events, int channel, int number, id event);
   void pitch_bend(setup_events& events, int channel, id event);
   // Of each key only the last pressure holds, and only while its note sounds.
-  void key_pressure(setup_events& events, int channel, int note, id event);
+  void key_pressure(setup_events& events, int channel, int note, int value, id event);
   // A program change: the channel's bank selects before it stay.
   void program(int channel);
   // A note struck before the start: a pressure of its key belonged to an earlier note.
@@ -38,6 +38,9 @@ class chase_table {
 
   // At the start: the key pressures of keys not held across it are withdrawn.
   void release_pressures(setup_events& events, const note_table& held);
+  // Takes the key pressure of a held note (index channel * 128 + note) out of the set-up, to be
+  // written after the note's re-strike: its value, or -1 when it has none.
+  int take_pressure(setup_events& events, size_t note_index);
 
  private:
   static constexpr size_t keys = 16 * 128;
@@ -46,6 +49,7 @@ class chase_table {
   std::array<id, keys> controllers;  // index channel * 128 + controller
   std::array<id, 16> bends;
   std::array<id, keys> pressures;  // index channel * 128 + note
+  std::array<uint8_t, keys> pressure_values;
   bool used = true;  // something was recorded since the last clear
 };
 

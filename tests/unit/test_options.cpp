@@ -63,9 +63,9 @@ TEST(Options, Lists) {
 
 TEST(Options, Switches) {
   options none = parse({}).opts;
-  EXPECT_FALSE(none.chase || none.nofiller);
-  options o = parse({"-nofiller", "-from", "5", "-chase"}).opts;
-  EXPECT_TRUE(o.chase && o.nofiller);
+  EXPECT_FALSE(none.chase || none.restrike || none.nofiller);
+  options o = parse({"-nofiller", "-from", "5", "-chase", "-restrike"}).opts;
+  EXPECT_TRUE(o.chase && o.restrike && o.nofiller);
   EXPECT_EQ(o.start_tick, 5);
   EXPECT_TRUE(parse({"-chase", "-chase"}).opts.chase);
 }
@@ -166,6 +166,7 @@ static const char usage[] =
     "-notrks n1,n2,..(tracks to leave out)\n"
     "-nochns n1,n2,..(channels to leave out)\n"
     "-chase  carry controllers and bends set before the start\n"
+    "-restrike  strike again the notes sounding at the start\n"
     "-nofiller  no filler note pair\n";
 
 TEST(Options, VersionAndUsage) {

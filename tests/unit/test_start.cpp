@@ -1,5 +1,6 @@
 // The state at the interval's start: -chase carries what still holds of the controllers, bends
-// and key pressures before it. One track, division 480, cut from tick 480.
+// and key pressures before it, -restrike strikes the held notes again. One track, division 480,
+// cut from tick 480.
 #include <gtest/gtest.h>
 
 #include "helpers.h"
@@ -56,4 +57,40 @@ TEST(Chase, OnlyWhatStillHoldsAtTheStart) {
   // Without -chase they are dropped; in a track that ends before the start they are kept too.
   EXPECT_EQ(cut_track({"-from", "480"}, "00 B0 07 64 " + later), later_out + " 0A FF 2F 00");
   EXPECT_EQ(cut_track({"-chase", "-from", "480"}, "00 B0 07 64 00 B0 07 50"), "00 B0 07 50 0A FF 2F 00");
+}
+
+TEST(Restrike, NotesSoundingAtTheStartAreStruckAgain) {
+  const std::vector<std::string> restrike{"-restrike", "-from", "480"};
+  struct {
+    const char* rule;
+    std::vector<std::string> options;
+    std::string in, out;
+  } cases[] = {
+      {"a held note, with its velocity", restrike, "00 90 3C 5A 87 40 80 3C 00", "00 90 3C 5A 83 60 80 3C 00"},
+      {"in table order, after the set-up and before the events at the start", restrike,
+       "00 C0 05 00 91 40 30 00 90 3C 5A 83 60 B0 07 64 83 60 80 3C 00 00 81 40 00",
+       "00 C0 05 00 90 3C 5A 00 91 40 30 00 B0 07 64 83 60 80 3C 00 00 81 40 00"},
+      {"not a note switched off exactly at the start", restrike,
+       "00 90 3C 5A 83 60 80 3C 00 00 90 3E 40 83 60 80 3E 00", "00 90 3E 40 83 60 80 3E 00"},
+      {"nor one switched off by a note-on of velocity 0", restrike, "00 90 3C 5A 83 60 90 3C 00", ""},
+      {"a note struck again at the start replaces its re-strike", restrike,
+       "00 90 3C 5A 83 60 90 3C 30 83 60 80 3C 00", "00 90 3C 30 83 60 80 3C 00"},
+      {"a note ended and struck again at the start", restrike,
+       "00 90 3C 5A 83 60 80 3C 00 00 90 3C 30 83 60 80 3C 00", "00 90 3C 30 83 60 80 3C 00"},
+      {"switched off at the end bound", {"-restrike", "-from", "480", "-to", "960"}, "00 90 3C 5A 8B 20 80 3C 00",
+       "00 90 3C 5A 83 60 80 3C 00"},
+      {"nothing in a track that ends before the start", restrike, "00 90 3C 5A", ""},
+      {"only on the channels copied", {"-restrike", "-from", "480", "-chns", "2"},
+       "00 90 3C 5A 00 91 40 30 87 40 80 3C 00 00 81 40 00", "00 91 40 30 83 60 81 40 00"},
+      {"with -chase, a key pressure follows its note", {"-chase", "-restrike", "-from", "480"},
+       "00 90 3C 5A 00 A0 3C 20 00 B0 07 64 87 40 80 3C 00", "00 B0 07 64 00 90 3C 5A 00 A0 3C 20 83 60 80 3C 00"},
+      {"and goes with it when the note ends at the start", {"-chase", "-restrike", "-from", "480"},
+       "00 90 3C 5A 00 A0 3C 20 83 60 80 3C 00", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(cut_track(c.options, c.in), c.out.empty() ? "0A FF 2F 00" : c.out + " 0A FF 2F 00") << c.rule;
+  // Without a start before the first event nothing changes.
+  const std::string song = "00 90 3C 5A 87 40 80 3C 00";
+  EXPECT_EQ(cut_track({"-restrike", "-chase", "-from", "0", "-to", "2000"}, song),
+            cut_track({"-from", "0", "-to", "2000"}, song));
 }
