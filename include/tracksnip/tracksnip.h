@@ -47,6 +47,9 @@ struct options {
   bool chase = false;
   // -restrike: the notes sounding at the start are struck again at output time 0.
   bool restrike = false;
+  // -trim: the interval shrinks to the selection's sound, from its first note-on at or after
+  // the start to where its last note stops, no later than the end.
+  bool trim = false;
   // -nofiller: no filler note pair for a track without a channel message in the interval.
   bool nofiller = false;
 };

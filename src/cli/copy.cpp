@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/trim.h"
 #include "common/wrap.h"
 #include "smf/chunkcopy.h"
 #include "smf/errors.h"
@@ -81,6 +82,7 @@ void mfwrite(run_context& run, byte_sink& out) {
   run.current_track = 1;
   setup_time_window(run.in, run.msg, run.tempo, run.bounds, run.opts.start_seconds, run.opts.end_seconds);
   check_interval(run.bounds);
+  if (run.opts.trim) trim_interval(run);
   bool verbatim = verbatim_path(run);
   for (int i = 0; i < run.header.ntrks; i++) {
     run.current_track = i + 1;

@@ -44,6 +44,7 @@ static std::string usage_text() {
          "-nochns n1,n2,..(channels to leave out)\n"
          "-chase  carry controllers and bends set before the start\n"
          "-restrike  strike again the notes sounding at the start\n"
+         "-trim  from the first note to where the last one stops\n"
          "-nofiller  no filler note pair\n";
 }
 
@@ -158,6 +159,7 @@ struct switch_option {
 constexpr switch_option switches[] = {
     {"-chase", &options::chase},
     {"-restrike", &options::restrike},
+    {"-trim", &options::trim},
     {"-nofiller", &options::nofiller},
 };
 

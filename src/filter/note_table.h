@@ -26,6 +26,11 @@ class note_table {
   }
   void close(size_t index) { words[index / 64] &= ~bit(index); }
   bool sounding(size_t index) const { return (words[index / 64] & bit(index)) != 0; }
+  bool empty() const {
+    for (uint64_t w : words)
+      if (w != 0) return false;
+    return true;
+  }
   // The velocity of a sounding note's note-on.
   int velocity(size_t index) const { return velocities[index]; }
 

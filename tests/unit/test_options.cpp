@@ -63,11 +63,11 @@ TEST(Options, Lists) {
 
 TEST(Options, Switches) {
   options none = parse({}).opts;
-  EXPECT_FALSE(none.chase || none.restrike || none.nofiller);
-  options o = parse({"-nofiller", "-from", "5", "-chase", "-restrike"}).opts;
-  EXPECT_TRUE(o.chase && o.restrike && o.nofiller);
+  EXPECT_FALSE(none.chase || none.restrike || none.trim || none.nofiller);
+  options o = parse({"-nofiller", "-from", "5", "-chase", "-trim", "-restrike"}).opts;
+  EXPECT_TRUE(o.chase && o.restrike && o.trim && o.nofiller);
   EXPECT_EQ(o.start_tick, 5);
-  EXPECT_TRUE(parse({"-chase", "-chase"}).opts.chase);
+  EXPECT_TRUE(parse({"-trim", "-trim"}).opts.trim);
 }
 
 TEST(Options, MistakesAreErrors) {
@@ -167,6 +167,7 @@ static const char usage[] =
     "-nochns n1,n2,..(channels to leave out)\n"
     "-chase  carry controllers and bends set before the start\n"
     "-restrike  strike again the notes sounding at the start\n"
+    "-trim  from the first note to where the last one stops\n"
     "-nofiller  no filler note pair\n";
 
 TEST(Options, VersionAndUsage) {
