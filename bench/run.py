@@ -76,6 +76,9 @@ def main():
         cases = [
             ("verbatim copy", "dense.mid", [], "cp", 1),
             ("ticks -from/-to middle", "dense.mid", ["-from", "2000000", "-to", "6000000"], "cat", 1),
+            ("middle, -trim", "dense.mid", ["-trim", "-from", "2000000", "-to", "6000000"], "cat", 1),
+            ("middle, -chase -restrike", "dense.mid", ["-chase", "-restrike", "-from", "2000000", "-to", "6000000"],
+             "cat", 1),
             ("channels 1,2,10", "dense.mid", ["-chns", "1,2,10"], "cat", 1),
             ("seconds", "dense.mid", ["-fromsec", "600", "-tosec", "1800"], "cat", 1),
             ("many tempos, seconds", "manytempo.mid", ["-fromsec", "10", "-tosec", "40"], "cat", 1),
