@@ -35,6 +35,8 @@ const std::vector<option_set> option_table = {
     {{"-replace", "1,0,0"}, false},
     {{"-from", "5", "-to", "100000"}, true},
     {{"-chns", "16", "-from", "2147483647"}, true},
+    {{"-chase", "-restrike", "-from", "480"}, true},
+    {{"-trim", "-nofiller", "-notrks", "2", "-nochns", "1"}, true},
 };
 
 tracksnip::options parse(const std::vector<std::string>& options) {

@@ -20,6 +20,11 @@ struct options {
   // without track 1 still writes track 1's meta events, for its tempo map.
   std::vector<int> tracks;
   std::vector<int> channels;
+  // -notrks and -nochns: every track or channel except these, checked as the lists above. An
+  // exclusion wins over an inclusion of the same number; a format 1 file whose first track is
+  // left out still gets its meta events, as with a track list without track 1.
+  std::vector<int> exclude_tracks;
+  std::vector<int> exclude_channels;
   // -from and -to, in ticks; -1 leaves a bound unset. Both set and the end before the start
   // (after any conversion) is an error. No note starts at the end bound.
   int32_t start_tick = -1;
@@ -49,6 +54,16 @@ struct options {
   std::optional<replace_request> replace;
   // -list and -json: the command line lists the input (as JSON) instead of cutting it.
   bool list = false, json = false;
+  // -chase: the controllers, pitch bends and key pressures that still hold at the start are
+  // written at output time 0 with the other set-up events.
+  bool chase = false;
+  // -restrike: the notes sounding at the start are struck again at output time 0.
+  bool restrike = false;
+  // -trim: the interval shrinks to the selection's sound, from its first note-on at or after
+  // the start to where its last note stops, no later than the end.
+  bool trim = false;
+  // -nofiller: no filler note pair for a track without a channel message in the interval.
+  bool nofiller = false;
 };
 
 // The outcome of reading a command line. When proceed is false the command line has already

@@ -92,7 +92,8 @@ result cut_file(const options& opts, const std::string& in, const std::string& o
 // The options describe a cut, whose output a listing then lists: any selection, bound or patch.
 static bool asks_for_cut(const options& o) {
   return !o.tracks.empty() || !o.channels.empty() || o.start_tick != -1 || o.end_tick != -1 || o.use_seconds ||
-         o.use_beats || o.replace.has_value() || o.start_bar || o.end_bar || o.start_marker || o.end_marker;
+         o.use_beats || o.replace.has_value() || o.start_bar || o.end_bar || o.start_marker || o.end_marker ||
+         !o.exclude_tracks.empty() || !o.exclude_channels.empty() || o.chase || o.restrike || o.trim || o.nofiller;
 }
 
 // Lists the input that attach(smf_input&) opens, under the name given (none for memory).

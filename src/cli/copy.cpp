@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/trim.h"
 #include "common/wrap.h"
 #include "cli/bounds.h"
 #include "smf/chunkcopy.h"
@@ -60,7 +61,7 @@ static void copy_filtered_track(run_context& run, int i, bool selected, byte_sin
     return;
   }
   f.turn_off_all_playing_notes();
-  if (i > 1 && f.nochanmsg) f.writechanmsg_at_0();
+  if (i > 1 && f.nochanmsg && !run.opts.nofiller) f.writechanmsg_at_0();
   f.copy_metaeot();
   run.in.ignore_rest_of_track();
   if (selected) mf_write_track_chunk(out, run.track);
@@ -84,6 +85,7 @@ void mfwrite(run_context& run, byte_sink& out) {
                     run.opts.end_seconds);
   convert_musical_bounds(run);
   check_interval(run.bounds);
+  if (run.opts.trim) trim_interval(run);
   bool verbatim = verbatim_path(run);
   for (int i = 0; i < run.header.ntrks; i++) {
     run.current_track = i + 1;

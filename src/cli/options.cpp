@@ -1,7 +1,8 @@
 // The command line. The last two arguments are the input and the output (with -list, the last
-// one is the input); every argument before them is an option or an option's value, and the last
-// occurrence of an option wins. -ver and -h (with their long forms) are looked up over the whole
-// line first. A mistake ends the run with a message that says what was wrong.
+// one is the input); every argument before them is an option (a switch, or a name followed by its
+// value), and the last occurrence of an option wins. -ver and -h (with their long forms) are
+// looked up over the whole line first. A mistake ends the run with a message that says what was
+// wrong.
 #include "cli/options.h"
 
 #include <algorithm>
@@ -47,7 +48,14 @@ static std::string usage_text() {
          "-tobar b  (-tobar 16 holds bar 16)\n"
          "-frommarker text\n"
          "-tomarker text\n"
-         "-fromsec and -tosec also take m:ss and h:mm:ss\n";
+         "-fromsec and -tosec also take m:ss and h:mm:ss\n"
+
+         "-notrks n1,n2,..(tracks to leave out)\n"
+         "-nochns n1,n2,..(channels to leave out)\n"
+         "-chase  carry controllers and bends set before the start\n"
+         "-restrike  strike again the notes sounding at the start\n"
+         "-trim  from the first note to where the last one stops\n"
+         "-nofiller  no filler note pair\n";
 }
 
 namespace {
@@ -144,14 +152,24 @@ options::bar_bound bar_position(const char* option, const std::string& text) {
   return b;
 }
 
+// A channel list: numbers from 1 to 16.
+std::vector<int> channel_list(const char* option, const std::string& text) {
+  std::vector<int> channels = number_list(option, text);
+  for (int c : channels)
+    if (c < 1 || c > 16) refuse("channels are numbered 1 to 16, not " + std::to_string(c));
+  return channels;
+}
+
 void set_option(options& o, const std::string& name, const std::string& value) {
   const char* n = name.c_str();
   if (name == "-trks") {
     o.tracks = number_list(n, value);
+  } else if (name == "-notrks") {
+    o.exclude_tracks = number_list(n, value);
   } else if (name == "-chns") {
-    o.channels = number_list(n, value);
-    for (int c : o.channels)
-      if (c < 1 || c > 16) refuse("channels are numbered 1 to 16, not " + std::to_string(c));
+    o.channels = channel_list(n, value);
+  } else if (name == "-nochns") {
+    o.exclude_channels = channel_list(n, value);
   } else if (name == "-from") {
     o.start_tick = ticks(n, value);
   } else if (name == "-to") {
@@ -174,10 +192,10 @@ void set_option(options& o, const std::string& name, const std::string& value) {
 }
 
 bool takes_value(const std::string& arg) {
-  static const char* const with_value[] = {"-trks",      "-chns",    "-from",      "-to",
-                                           "-fromsec",   "-tosec",   "-frombeat",  "-tobeat",
-                                           "-frombar",   "-tobar",   "-frommarker", "-tomarker",
-                                           "-replace"};
+  static const char* const with_value[] = {"-trks",      "-notrks",  "-chns",      "-nochns",
+                                           "-from",      "-to",      "-fromsec",   "-tosec",
+                                           "-frombeat",  "-tobeat",  "-frombar",   "-tobar",
+                                           "-frommarker", "-tomarker", "-replace"};
   for (const char* name : with_value)
     if (arg == name) return true;
   return false;
@@ -195,6 +213,30 @@ void check_one_bound(const std::vector<std::string>& given, const char* const (&
   if (exclusive && used.size() > 1)
     refuse(std::string("give one ") + (names[0][1] == 'f' ? "start" : "end") + " bound, not both " + used[0] +
            " and " + used[1]);
+}
+
+// The switches: options without a value, each setting one member.
+struct switch_option {
+  const char* name;
+  bool options::*member;
+};
+constexpr switch_option switches[] = {
+    {"-chase", &options::chase},
+    {"-restrike", &options::restrike},
+    {"-trim", &options::trim},
+    {"-nofiller", &options::nofiller},
+    {"-list", &options::list},
+    {"-json", &options::json},
+};
+
+// Sets the switch arg names; false when arg is no switch.
+bool set_switch(options& o, const std::string& arg) {
+  for (const switch_option& s : switches)
+    if (arg == s.name) {
+      o.*s.member = true;
+      return true;
+    }
+  return false;
 }
 
 }  // namespace
@@ -222,10 +264,7 @@ parse_result parse_command_line(int argc, char** argv) {
   try {
     for (int k = 1; k < files; k++) {
       std::string arg = argv[k];
-      if (arg == "-list" || arg == "-json") {
-        (arg == "-list" ? r.opts.list : r.opts.json) = true;
-        continue;
-      }
+      if (set_switch(r.opts, arg)) continue;
       if (!takes_value(arg)) refuse((arg[0] == '-' ? "unknown option " : "unexpected argument ") + arg);
       if (k + 1 >= files) refuse(arg + " needs a value");
       set_option(r.opts, arg, argv[++k]);

@@ -14,23 +14,33 @@ run_context::run_context(const options& o) : opts(o) {
   ctocopy.fill(opts.channels.empty());
   for (int n : opts.channels)
     if (n >= 1 && n <= 16) ctocopy[static_cast<size_t>(n - 1)] = true;
-  trkflag = !opts.tracks.empty();
-  chnflag = !opts.channels.empty();
+  for (int n : opts.exclude_channels)
+    if (n >= 1 && n <= 16) ctocopy[static_cast<size_t>(n - 1)] = false;
+  trkflag = !opts.tracks.empty() || !opts.exclude_tracks.empty();
+  chnflag = !opts.channels.empty() || !opts.exclude_channels.empty();
   bounds = interval{opts.start_tick, opts.end_tick};
+  filter.chase = opts.chase;
+  filter.restrike = opts.restrike;
 }
 
-// The tracks of the list, which must all be in the file.
-static void select_tracks(run_context& run) {
+// Sets tocopy[n - 1] to selected for every track n of a list, which must all be in the file.
+static void mark_tracks(run_context& run, const std::vector<int>& list, bool selected) {
   int ntrks = run.header.ntrks;
-  run.tocopy.assign(static_cast<size_t>(ntrks), false);
-  for (int n : run.opts.tracks) {
+  for (int n : list) {
     if (n < 1 || n > ntrks) {
       char text[96];
       std::snprintf(text, sizeof text, "track %d is not in the file (it has %d tracks)", n, ntrks);
       fatal(text);
     }
-    run.tocopy[static_cast<size_t>(n - 1)] = true;
+    run.tocopy[static_cast<size_t>(n - 1)] = selected;
   }
+}
+
+// The tracks of the list (every track without one), less those excluded.
+static void select_tracks(run_context& run) {
+  run.tocopy.assign(static_cast<size_t>(run.header.ntrks), run.opts.tracks.empty());
+  mark_tracks(run, run.opts.tracks, true);
+  mark_tracks(run, run.opts.exclude_tracks, false);
 }
 
 // The header counts exactly the chunks that follow: the selected tracks, and the first track
@@ -51,7 +61,8 @@ double run_sequence(run_context& run, byte_sink& out) {
   if (run.opts.use_beats) convert_beat_bounds(run.bounds, run.opts.start_beats, run.opts.end_beats, h.division);
   if (run.opts.replace) {
     check_interval(run.bounds);
-    int n = run.trkflag ? static_cast<int>(run.opts.tracks.size()) : h.ntrks;
+    // The replace mode writes as many tracks as a track list names; exclusions do not apply.
+    int n = run.opts.tracks.empty() ? h.ntrks : static_cast<int>(run.opts.tracks.size());
     mf_write_header_chunk(out, h.format, n, h.division);
     run.tempo.reset_tempo_map();
     const options::replace_request& r = *run.opts.replace;

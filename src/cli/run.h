@@ -27,10 +27,11 @@ struct run_context {
   run_context(const run_context&) = delete;
   run_context& operator=(const run_context&) = delete;
 
-  // Track i (from 0) is written: every track without a list, else those it names.
+  // Track i (from 0) is written: every track without a selection, else those it keeps.
   bool track_selected(int i) const { return !trkflag || (i < static_cast<int>(tocopy.size()) && tocopy[static_cast<size_t>(i)]); }
-  // A format 1 file's first track holds its tempo map: a track list that leaves it out still
-  // gets its meta events, so the excerpt keeps its speed.
+  // A format 1 file's first track holds its tempo map: a track selection that leaves it out
+  // (a list without it, or an exclusion of it) still gets its meta events, so the excerpt keeps
+  // its speed.
   bool keeps_tempo_track() const { return header.format == 1 && trkflag && !track_selected(0); }
 
   const options& opts;
@@ -45,10 +46,10 @@ struct run_context {
   tempo_map tempo{0};
   bar_map bars{0};  // from the first track's time signatures, as the tempo map from its tempos
   // The selection.
-  std::vector<bool> tocopy;       // track i (from 0) is written, when a track list was given
+  std::vector<bool> tocopy;       // track i (from 0) is written, when tracks were selected
   std::array<bool, 16> ctocopy;   // channel c (from 0) is copied
-  bool trkflag = false;           // a track list was given
-  bool chnflag = false;           // a channel list was given
+  bool trkflag = false;           // a track list or a track exclusion was given
+  bool chnflag = false;           // a channel list or a channel exclusion was given
   interval bounds;
   copy_filter filter{bounds, ctocopy, track, msg, texts};
 };

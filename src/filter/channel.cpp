@@ -1,6 +1,7 @@
 // The copy's pass over one track: the event loop and the channel-message handlers it calls per
 // event, in one unit so that they inline. Channels are chosen by ctocopy, time by the interval's
-// start; program changes and channel pressure are set-up and are copied from before it too.
+// start; program changes and channel pressure are set-up and are copied from before it too, and
+// with -chase so are the controllers, bends and key pressures that still hold at the start.
 #include <climits>
 #include <string>
 
@@ -11,34 +12,50 @@
 namespace tracksnip {
 
 void copy_filter::copy_noteoff(int channel, int note, int velocity) {
+  bool unstruck = phase == setup_phase::at_start && end_held_note(channel, note);
   close_note(channel, note);
-  if (!cut_beginning()) write2(0x80, channel, note, velocity);
+  if (!cut_beginning() && !unstruck) write2(0x80, channel, note, velocity);
 }
 
 // A note struck at the end bound would last no time: it is neither written nor tracked.
 void copy_filter::copy_noteon(int channel, int note, int velocity) {
   if (velocity > 0 && at_end_bound()) return;
-  if (velocity > 0)
-    open_note(channel, note);
-  else
+  bool unstruck = phase == setup_phase::at_start && end_held_note(channel, note) && velocity == 0;
+  if (velocity > 0) {
+    open_note(channel, note, velocity);
+    if (chasing()) chased.note_struck(setup, channel, note);
+  } else {
     close_note(channel, note);
-  if (!cut_beginning()) write2(0x90, channel, note, velocity);
+  }
+  if (!cut_beginning() && !unstruck) write2(0x90, channel, note, velocity);
 }
 
 void copy_filter::copy_pressure(int channel, int note, int pressure) {
-  if (!cut_beginning()) write2(0xA0, channel, note, pressure);
+  if (!cut_beginning())
+    write2(0xA0, channel, note, pressure);
+  else if (chasing())
+    chased.key_pressure(setup, channel, note, pressure, write_chased(0xA0, channel, note, pressure));
 }
 
 void copy_filter::copy_parameter(int channel, int controller, int value) {
-  if (!cut_beginning()) write2(0xB0, channel, controller, value);
+  if (!cut_beginning())
+    write2(0xB0, channel, controller, value);
+  else if (chasing())
+    chased.controller(setup, channel, controller, write_chased(0xB0, channel, controller, value));
 }
 
-void copy_filter::copy_program(int channel, int program) { write1(0xC0, channel, program); }
+void copy_filter::copy_program(int channel, int program) {
+  write1(0xC0, channel, program);
+  if (chasing()) chased.program(channel);
+}
 
 void copy_filter::copy_chanpressure(int channel, int pressure) { write1(0xD0, channel, pressure); }
 
 void copy_filter::copy_pitchbend(int channel, int c1, int c2) {
-  if (!cut_beginning()) write2(0xE0, channel, c1, c2);
+  if (!cut_beginning())
+    write2(0xE0, channel, c1, c2);
+  else if (chasing())
+    chased.pitch_bend(setup, channel, write_chased(0xE0, channel, c1, c2));
 }
 
 void copy_filter::chanmessage(int status, int c1, int c2) {
@@ -62,9 +79,11 @@ int32_t copy_filter::readtrack(smf_input& in) {
   Mf_currcopytime = 0;
   track.alloc_trackdata(in.Mf_toberead, in.left());
   if (Mf_currtime < bounds.start_tick) Mf_currcopytime = bounds.start_tick;
+  if ((chase || restrike) && Mf_currtime < bounds.start_tick) open_setup();
   flag_metaeot = false;
   last_tick = bounds.end_tick > 0 ? bounds.end_tick : INT32_MAX;
   read_events(in, msg, *this);
+  if (phase != setup_phase::closed) close_setup();
   flag_metaeot = cut_ending();
   if (Mf_currtime > max_currtime) max_currtime = Mf_currtime;
   return max_currtime;

@@ -9,7 +9,9 @@
 
 #include "common/interval.h"
 #include "common/messages.h"
+#include "filter/chase.h"
 #include "filter/note_table.h"
+#include "filter/setup_events.h"
 #include "smf/input.h"
 #include "smf/msgbuf.h"
 #include "smf/trackbuf.h"
@@ -34,6 +36,8 @@ class copy_filter {
   // The event reader's consumer interface.
   bool at(int32_t time) {
     Mf_currtime = time;
+    if (phase != setup_phase::closed) [[unlikely]]
+      pass_start();
     return time <= last_tick;
   }
   void chanmessage(int status, int c1, int c2);
@@ -61,6 +65,8 @@ class copy_filter {
   int32_t max_currtime = 0;     // latest time reached by any parsed track
   int nochanmsg = 1;            // no channel message of this track at or after start_tick
   bool flag_metaeot = false;    // this track was cut at the interval's end
+  bool chase = false;           // -chase: what still holds at the start is carried to it
+  bool restrike = false;        // -restrike: the notes sounding at the start are struck again
 
   // Re-timing and the general writers.
   uint32_t delta_step();
@@ -77,11 +83,27 @@ class copy_filter {
   void copy_program(int channel, int program);
   void copy_chanpressure(int channel, int pressure);
   void copy_pitchbend(int channel, int c1, int c2);
-  void open_note(int channel, int note);
+  void open_note(int channel, int note, int velocity);
   void close_note(int channel, int note);
   // The note's index in the table, or -1 (reported) for a note number it has no entry for.
   int note_entry(int channel, int note);
   [[gnu::cold]] void illegal_note(int channel, int note);
+
+  // The interval's start in a track that begins before it, with -chase or -restrike. Before
+  // the start the set-up is written and chased; at the first event at or after it the notes
+  // held across it are struck again; at the first event past it (or at the track's end) the
+  // set-up events that no longer hold are taken out of the track buffer.
+  enum class setup_phase { closed, before_start, at_start };
+  void open_setup();
+  void pass_start();
+  void reach_start();
+  void close_setup();
+  bool chasing() const { return chase && phase == setup_phase::before_start; }
+  // Writes a controller, bend or key pressure from before the start and keeps its place.
+  setup_events::id write_chased(unsigned kind, int channel, int c1, int c2);
+  // An event at the start of a note held across it ends the held note, and withdraws its
+  // re-strike. True when the note had been struck again: a note-off then is not written.
+  bool end_held_note(int channel, int note);
 
   // The meta and system-exclusive writers.
   void mf_write_tempo(int tempo);
@@ -101,6 +123,11 @@ class copy_filter {
 
  public:
   note_table notechan;
+  setup_phase phase = setup_phase::closed;
+  note_table held;  // the notes held across the start and not ended at it
+  std::array<setup_events::id, note_table::size> restruck{};  // each held note's re-strike
+  setup_events setup;
+  chase_table chased;
 };
 
 // A delta time that has no four-byte form ends the run.

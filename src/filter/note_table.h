@@ -1,6 +1,6 @@
 // The note table: which notes of the track being copied are sounding, one bit per channel and
 // note (index channel * 128 + note), so that clearing it and finding the sounding notes costs a
-// word per 64 notes rather than a look at every note.
+// word per 64 notes rather than a look at every note; and the velocity each was struck with.
 #pragma once
 
 #include <array>
@@ -16,14 +16,23 @@ class note_table {
 
   void clear() { words.fill(0); }
   // A note struck at a time below 0 (a clock that wrapped) does not count as sounding.
-  void open(size_t index, int32_t time) {
-    if (time >= 0)
+  void open(size_t index, int32_t time, int velocity) {
+    if (time >= 0) {
       words[index / 64] |= bit(index);
-    else
+      velocities[index] = static_cast<uint8_t>(velocity);
+    } else {
       close(index);
+    }
   }
   void close(size_t index) { words[index / 64] &= ~bit(index); }
   bool sounding(size_t index) const { return (words[index / 64] & bit(index)) != 0; }
+  bool empty() const {
+    for (uint64_t w : words)
+      if (w != 0) return false;
+    return true;
+  }
+  // The velocity of a sounding note's note-on.
+  int velocity(size_t index) const { return velocities[index]; }
 
   // Calls f(index) for every sounding note in increasing order; f may close notes.
   template <class F>
@@ -36,6 +45,7 @@ class note_table {
  private:
   static uint64_t bit(size_t index) { return uint64_t{1} << (index % 64); }
   std::array<uint64_t, size / 64> words{};
+  std::array<uint8_t, size> velocities{};
 };
 
 }  // namespace tracksnip

@@ -63,9 +63,9 @@ inline int copy_filter::note_entry(int channel, int note) {
   return channel * 128 + note;
 }
 
-inline void copy_filter::open_note(int channel, int note) {
+inline void copy_filter::open_note(int channel, int note, int velocity) {
   int entry = note_entry(channel, note);
-  if (entry >= 0) notechan.open(static_cast<size_t>(entry), Mf_currtime);
+  if (entry >= 0) notechan.open(static_cast<size_t>(entry), Mf_currtime, velocity);
 }
 
 inline void copy_filter::close_note(int channel, int note) {

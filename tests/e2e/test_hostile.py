@@ -24,7 +24,8 @@ ERROR_TEXT = re.compile(r"^Error: (premature EOF|expecting MTrk|expecting MThd|u
                         r"|the interval ends before it starts)$")
 WHERE_TEXT = re.compile(r"^  in .+?(, track \d+)?, at byte \d+$")
 OPTION_SETS = [[], ["-from", "480", "-to", "960"], ["-chns", "1,10"], ["-fromsec", "0.5", "-tosec", "2"],
-               ["-frombeat", "1"], ["-trks", "2,3", "-to", "100"], ["-replace", "1,2,3"]]
+               ["-frombeat", "1"], ["-trks", "2,3", "-to", "100"], ["-replace", "1,2,3"],
+               ["-chase", "-restrike", "-trim", "-nochns", "10", "-from", "480"]]
 PRECIOUS = b"an output that must survive"
 
 
@@ -172,7 +173,8 @@ class Bounds(TempDirTest):
         for data in (smf(1, 480, track(notes, eot()), track(notes, eot())), smf(0, 480, track(big_sysex, eot()))):
             self.assertLess(len(data), 1 << 21)
             src = self.write("in.mid", data)
-            for options in ([], ["-from", "100"], ["-chns", "1", "-fromsec", "0.1"]):
+            for options in ([], ["-from", "100"], ["-chns", "1", "-fromsec", "0.1"],
+                            ["-chase", "-restrike", "-trim", "-from", "100"]):
                 rss, seconds = self.peak(options + [src, self.path("out.mid")])
                 self.assertLess(seconds, 1.0)
                 self.assertLess(rss, 3 * len(data) / 2**20 + 8)

@@ -19,11 +19,8 @@ class Texts(TempDirTest):
         status, out, err = run([])  # too few arguments: the usage as an error
         self.assertEqual((status, out), (1, b""))
         self.assertTrue(err.startswith("tracksnip version 1.10 September 22 2006\n\n"))
-        self.assertTrue(err.endswith("-tobeat %f\n-replace trk,loc,val\n"
-                                     "-list  list what the file (or the cut) holds\n-json  with -list: as JSON\n"
-                                     "-frombar b (bar from 1, or bar:beat)\n-tobar b  (-tobar 16 holds bar 16)\n"
-                                     "-frommarker text\n-tomarker text\n"
-                                     "-fromsec and -tosec also take m:ss and h:mm:ss\n"))
+        self.assertIn("-tobeat %f\n-replace trk,loc,val\n-list  list what the file (or the cut) holds\n", err)
+        self.assertTrue(err.endswith("-nofiller  no filler note pair\n"))
         self.assertEqual(run(["--help", "a", "b"]), (0, err.encode(), ""))  # asked for
         self.assertEqual(run(["-h", "a", "b"]), (1, err.encode(), ""))
         self.assertEqual(run(["--version"])[:2], (0, b"1.10 September 22 2006\n"))

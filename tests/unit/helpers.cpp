@@ -72,6 +72,18 @@ std::string to_hex(const bytes& b) {
   return out;
 }
 
+std::vector<bytes> tracks_of(const bytes& file) {
+  std::vector<bytes> out;
+  for (size_t at = 14; at + 8 <= file.size();) {
+    size_t n = static_cast<size_t>(file[at + 4]) << 24 | file[at + 5] << 16 | file[at + 6] << 8 | file[at + 7];
+    out.emplace_back(file.begin() + static_cast<long>(at + 8), file.begin() + static_cast<long>(at + 8 + n));
+    at += 8 + n;
+  }
+  return out;
+}
+
+int header_tracks(const bytes& file) { return file[10] << 8 | file[11]; }
+
 static bytes read_file(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
   return bytes(std::istreambuf_iterator<char>(f), {});

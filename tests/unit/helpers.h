@@ -23,6 +23,9 @@ bytes header(int format, int ntrks, int division);
 bytes smf(int format, int division, const std::vector<bytes>& tracks);
 bytes from_hex(const std::string& hex);  // "00 90 3C 40"
 std::string to_hex(const bytes& b);
+// The track chunks of a file, as their data bytes, and the track count of its header.
+std::vector<bytes> tracks_of(const bytes& file);
+int header_tracks(const bytes& file);
 
 // An input served from memory, with the message buffer the event reader fills.
 struct memory_input {

@@ -36,6 +36,7 @@ static tracksnip::options parse(std::vector<std::string> args) {
 static const std::vector<std::vector<std::string>> option_sets = {
     {}, {"-trks", "2"}, {"-chns", "10"}, {"-from", "960", "-to", "4800"}, {"-fromsec", "1", "-tosec", "3.5"},
     {"-frombeat", "2", "-tobeat", "9"}, {"-replace", "1,0,0"},
+    {"-chase", "-restrike", "-trim", "-nofiller", "-notrks", "1", "-nochns", "2", "-from", "1000"},
 };
 
 TEST(Api, CutInMemoryEqualsTheCommandLine) {

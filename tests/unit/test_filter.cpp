@@ -3,6 +3,7 @@
 
 #include "filter/copy_filter.h"
 #include "filter/retime.h"
+#include "filter/setup_events.h"
 #include "helpers.h"
 
 using namespace tracksnip;
@@ -125,4 +126,37 @@ TEST(FillerPair, DurationFromTheBounds) {
   filter_bench f;
   f.bounds = {1, 0x20000000};
   EXPECT_EQ(fatal_message([&] { f.filter.writechanmsg_at_0(); }), "Error: delta time too large\n");
+}
+
+TEST(SetupEvents, CompactionRemovesTheWithdrawnBytesOnly) {
+  // Events A B C D E of 4, 3, 4, 4 and 3 bytes after two bytes that are no set-up event.
+  const std::vector<std::string> events = {"00 B0 07 01", "00 C0 05", "00 B0 07 02", "00 E0 00 40", "00 D0 10"};
+  struct {
+    std::vector<size_t> withdrawn;
+    std::string left;
+  } cases[] = {
+      {{}, "AA BB 00 B0 07 01 00 C0 05 00 B0 07 02 00 E0 00 40 00 D0 10 CC"},
+      {{0}, "AA BB 00 C0 05 00 B0 07 02 00 E0 00 40 00 D0 10 CC"},
+      {{2, 3}, "AA BB 00 B0 07 01 00 C0 05 00 D0 10 CC"},
+      {{0, 2, 4}, "AA BB 00 C0 05 00 E0 00 40 CC"},
+      {{0, 1, 2, 3, 4}, "AA BB CC"},
+  };
+  for (const auto& c : cases) {
+    track_buffer track;
+    track.alloc_trackdata(0, 0);
+    track.append_bytes(from_hex("AA BB").data(), 2);
+    setup_events setup;
+    std::vector<setup_events::id> ids;
+    for (const std::string& e : events) {
+      size_t begin = track.length();
+      bytes b = from_hex(e);
+      track.append_bytes(b.data(), b.size());
+      ids.push_back(setup.keep(track, begin));
+    }
+    track.eputc(0xCC);  // written after the last one, as the events at the start are
+    for (size_t i : c.withdrawn) setup.withdraw(ids[i]);
+    setup.withdraw(setup_events::none);
+    setup.compact(track);
+    EXPECT_EQ(to_hex(bytes(track.data(), track.data() + track.length())), c.left);
+  }
 }

@@ -38,22 +38,36 @@ static parse_result parse(std::vector<std::string> options) {
 TEST(Options, Lists) {
   struct {
     std::vector<std::string> options;
-    std::vector<int> tracks, channels;
+    std::vector<int> tracks, channels, exclude_tracks, exclude_channels;
   } cases[] = {
-      {{"-trks", "3,1"}, {3, 1}, {}},
-      {{"-trks", "1,3-5,9"}, {1, 3, 4, 5, 9}, {}},
-      {{"-trks", "1,2,3,4,5,6,7,8,9,10,11,12,13,14"}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {}},
-      {{"-trks", "40"}, {40}, {}},  // checked against the file once its header is read
-      {{"-chns", "10,1"}, {}, {10, 1}},
-      {{"-chns", "1-3,16"}, {}, {1, 2, 3, 16}},
-      {{"-trks", "2", "-trks", "5"}, {5}, {}},  // the last occurrence wins
+      {{"-trks", "3,1"}, {3, 1}, {}, {}, {}},
+      {{"-trks", "1,3-5,9"}, {1, 3, 4, 5, 9}, {}, {}, {}},
+      {{"-trks", "1,2,3,4,5,6,7,8,9,10,11,12,13,14"}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {}, {}, {}},
+      {{"-trks", "40"}, {40}, {}, {}, {}},  // checked against the file once its header is read
+      {{"-chns", "10,1"}, {}, {10, 1}, {}, {}},
+      {{"-chns", "1-3,16"}, {}, {1, 2, 3, 16}, {}, {}},
+      {{"-trks", "2", "-trks", "5"}, {5}, {}, {}, {}},  // the last occurrence wins
+      {{"-notrks", "2-3"}, {}, {}, {2, 3}, {}},
+      {{"-nochns", "10"}, {}, {}, {}, {10}},
+      {{"-trks", "1-3", "-notrks", "2", "-chns", "1,2", "-nochns", "2"}, {1, 2, 3}, {1, 2}, {2}, {2}},
   };
   for (const auto& c : cases) {
     parse_result p = parse(c.options);
     ASSERT_TRUE(p.proceed) << p.err_text;
     EXPECT_EQ(p.opts.tracks, c.tracks) << testing::PrintToString(c.options);
     EXPECT_EQ(p.opts.channels, c.channels) << testing::PrintToString(c.options);
+    EXPECT_EQ(p.opts.exclude_tracks, c.exclude_tracks) << testing::PrintToString(c.options);
+    EXPECT_EQ(p.opts.exclude_channels, c.exclude_channels) << testing::PrintToString(c.options);
   }
+}
+
+TEST(Options, Switches) {
+  options none = parse({}).opts;
+  EXPECT_FALSE(none.chase || none.restrike || none.trim || none.nofiller);
+  options o = parse({"-nofiller", "-from", "5", "-chase", "-trim", "-restrike"}).opts;
+  EXPECT_TRUE(o.chase && o.restrike && o.trim && o.nofiller);
+  EXPECT_EQ(o.start_tick, 5);
+  EXPECT_TRUE(parse({"-trim", "-trim"}).opts.trim);
 }
 
 TEST(Options, MistakesAreErrors) {
@@ -74,6 +88,11 @@ TEST(Options, MistakesAreErrors) {
       {{"-trks", "1,"}, "Error: -trks needs a list of numbers such as 1,3-5, not 1,\n"},
       {{"-chns", "17"}, "Error: channels are numbered 1 to 16, not 17\n"},
       {{"-chns", "0-2"}, "Error: channels are numbered 1 to 16, not 0\n"},
+      {{"-nochns", "17"}, "Error: channels are numbered 1 to 16, not 17\n"},
+      {{"-notrks", "1-x"}, "Error: -notrks needs a list of numbers such as 1,3-5, not 1-x\n"},
+      {{"-nochns"}, "Error: -nochns needs a value\n"},
+      {{"-nofiller", "1"}, "Error: unexpected argument 1\n"},  // a switch takes no value
+      {{"-Chase"}, "Error: unknown option -Chase\n"},
       {{"-from", "x"}, "Error: -from needs a whole number of ticks (0 or more), not x\n"},
       {{"-to", "-5"}, "Error: -to needs a whole number of ticks (0 or more), not -5\n"},
       {{"-from", " 42abc"}, "Error: -from needs a whole number of ticks (0 or more), not  42abc\n"},
@@ -180,7 +199,14 @@ static const char usage[] =
     "-tobar b  (-tobar 16 holds bar 16)\n"
     "-frommarker text\n"
     "-tomarker text\n"
-    "-fromsec and -tosec also take m:ss and h:mm:ss\n";
+    "-fromsec and -tosec also take m:ss and h:mm:ss\n"
+
+    "-notrks n1,n2,..(tracks to leave out)\n"
+    "-nochns n1,n2,..(channels to leave out)\n"
+    "-chase  carry controllers and bends set before the start\n"
+    "-restrike  strike again the notes sounding at the start\n"
+    "-trim  from the first note to where the last one stops\n"
+    "-nofiller  no filler note pair\n";
 
 TEST(Options, VersionAndUsage) {
   struct {

@@ -16,19 +16,6 @@ using namespace tracksnip;
 static const bytes eot = from_hex("00 FF 2F 00");
 static const bytes note = from_hex("00 90 3C 40 83 60 80 3C 40");  // C4 for 480 ticks
 
-// The output's track chunks, as their data bytes.
-static std::vector<bytes> tracks_of(const bytes& file) {
-  std::vector<bytes> out;
-  for (size_t at = 14; at + 8 <= file.size();) {
-    size_t n = static_cast<size_t>(file[at + 4]) << 24 | file[at + 5] << 16 | file[at + 6] << 8 | file[at + 7];
-    out.emplace_back(file.begin() + static_cast<long>(at + 8), file.begin() + static_cast<long>(at + 8 + n));
-    at += 8 + n;
-  }
-  return out;
-}
-
-static int header_tracks(const bytes& file) { return file[10] << 8 | file[11]; }
-
 TEST(Run, VerbatimCopyKeepsEveryChunk) {
   bytes odd = from_hex("00 90 3C 40 00 F1");  // not even parseable: copied as it stands
   bytes in = smf(1, 480, {note + eot, odd, eot});
@@ -92,6 +79,11 @@ TEST(Run, FillerPairFromTheThirdTrackOn) {
   EXPECT_EQ(to_hex(t[3]), "00 80 3C 40 0A FF 2F 00");
   // A chunk holding only its end-of-track gets the filler pair; no overflow.
   EXPECT_EQ(to_hex(t[4]), "00 9F 00 00 87 40 8F 00 00 0A FF 2F 00");
+  // -nofiller leaves it out.
+  r = run_tracksnip({"-nofiller", "-from", "480", "-to", "1440"}, smf(1, 480, {meta_only, meta_only, meta_only, eot}));
+  t = tracks_of(r.output);
+  EXPECT_EQ(to_hex(t[2]), "00 FF 03 01 41 0A FF 2F 00");
+  EXPECT_EQ(to_hex(t[3]), "0A FF 2F 00");
 }
 
 TEST(Run, FillerPairNotForChannelsLeftOut) {
@@ -131,6 +123,8 @@ TEST(Run, HeaderCountsTheTracksWritten) {
       {{"-trks", "3,1"}, 2}, {{"-trks", "1,1"}, 1}, {{"-trks", "1-3"}, 3},
       {{"-trks", "3,1", "-from", "5"}, 2},
       {{"-trks", "2"}, 2},  // the first track comes along for its tempo map
+      {{"-notrks", "2"}, 2},    {{"-notrks", "1-3"}, 1},  // so it does when it is excluded
+      {{"-trks", "1-3", "-notrks", "3,1"}, 2},
   };
   for (const auto& c : cases) {
     run_result r = run_tracksnip(c.options, in);
@@ -140,10 +134,33 @@ TEST(Run, HeaderCountsTheTracksWritten) {
   }
   run_result r = run_tracksnip({"-trks", "3,1"}, in);
   EXPECT_EQ(tracks_of(r.output)[0], eot);  // input order
-  r = run_tracksnip({"-trks", "2,9"}, in);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "Error: track 9 is not in the file (it has 3 tracks)\n");
-  EXPECT_FALSE(r.wrote);
+  for (const char* option : {"-trks", "-notrks"}) {
+    r = run_tracksnip({option, "2,9"}, in);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Error: track 9 is not in the file (it has 3 tracks)\n");
+    EXPECT_FALSE(r.wrote);
+  }
+}
+
+TEST(Run, AnExclusionWinsOverAnInclusion) {
+  bytes two_channels = from_hex("00 90 3C 40 00 91 3E 40 83 60 80 3C 00 00 81 3E 00") + eot;
+  bytes in = smf(1, 480, {eot, two_channels, note + eot});
+  struct {
+    std::vector<std::string> options;
+    std::vector<std::string> tracks;
+  } cases[] = {
+      {{"-notrks", "2"}, {"00 FF 2F 00", to_hex(note + eot)}},
+      {{"-trks", "2,3", "-notrks", "3"}, {"0A FF 2F 00", to_hex(two_channels)}},  // and the tempo track
+      {{"-trks", "2", "-nochns", "1"}, {"0A FF 2F 00", "00 91 3E 40 83 60 81 3E 00 0A FF 2F 00"}},
+      {{"-trks", "2", "-chns", "1,2", "-nochns", "1-16"}, {"0A FF 2F 00", "0A FF 2F 00"}},
+  };
+  for (const auto& c : cases) {
+    run_result r = run_tracksnip(c.options, in);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> got;
+    for (const bytes& t : tracks_of(r.output)) got.push_back(to_hex(t));
+    EXPECT_EQ(got, c.tracks) << testing::PrintToString(c.options);
+  }
 }
 
 TEST(Run, ATrackListKeepsTheTempoTrackOfAFormat1File) {
@@ -159,9 +176,15 @@ TEST(Run, ATrackListKeepsTheTempoTrackOfAFormat1File) {
   EXPECT_EQ(r.out, "0.000000\n");  // a verbatim run parses no track for its length
   r = run_tracksnip({"-trks", "3", "-from", "240"}, in);
   EXPECT_EQ(to_hex(tracks_of(r.output)[0]), "00 FF 51 03 07 A1 20 00 FF 03 01 41 0A FF 2F 00");
-  // Format 0 and 2 files, and the replace mode, are as before.
+  // An exclusion of the first track keeps it the same way.
+  EXPECT_EQ(run_tracksnip({"-notrks", "1,2"}, in).output, run_tracksnip({"-trks", "3"}, in).output);
+  // Format 0 and 2 files, and the replace mode, are as before; exclusions do not touch the
+  // replace mode.
   EXPECT_EQ(header_tracks(run_tracksnip({"-trks", "3"}, smf(2, 480, {tempo, note + eot, eot})).output), 1);
+  EXPECT_EQ(header_tracks(run_tracksnip({"-notrks", "1"}, smf(2, 480, {tempo, note + eot, eot})).output), 2);
   EXPECT_EQ(header_tracks(run_tracksnip({"-trks", "3", "-replace", "0,0,0"}, in).output), 1);
+  EXPECT_EQ(run_tracksnip({"-notrks", "2", "-replace", "0,0,0"}, in).output,
+            run_tracksnip({"-replace", "0,0,0"}, in).output);
 }
 
 TEST(Run, TracksPastThe32ndAreWrittenWithoutAList) {

@@ -1,0 +1,83 @@
+// The chase table's rules, by controller number.
+#include "filter/chase.h"
+
+namespace tracksnip {
+
+namespace {
+
+// The parameter-number and data-entry controllers: a sequence, never superseded.
+bool parameter_sequence(int number) { return number == 6 || number == 38 || (number >= 96 && number <= 101); }
+
+bool bank_select(int number) { return number == 0 || number == 32; }
+
+// What a reset-all-controllers resets: controllers below 120 other than the bank select and
+// the parameter sequence, which it leaves as they are.
+bool reset_by_121(int number) { return number < 120 && !bank_select(number) && !parameter_sequence(number); }
+
+size_t key(int channel, int number) { return static_cast<size_t>(channel * 128 + number); }
+
+// Withdraws the event in slot, which then holds next.
+void supersede(setup_events& events, setup_events::id& slot, setup_events::id next) {
+  events.withdraw(slot);
+  slot = next;
+}
+
+}  // namespace
+
+void chase_table::clear() {
+  if (!used) return;
+  controllers.fill(setup_events::none);
+  bends.fill(setup_events::none);
+  pressures.fill(setup_events::none);
+  used = false;
+}
+
+void chase_table::controller(setup_events& events, int channel, int number, id event) {
+  if (number > 127 || parameter_sequence(number)) return;  // a number above 127 stays as it came
+  used = true;
+  if (number == 121) withdraw_reset(events, channel);
+  supersede(events, controllers[key(channel, number)], event);
+}
+
+void chase_table::withdraw_reset(setup_events& events, int channel) {
+  for (int number = 0; number < 120; number++)
+    if (reset_by_121(number)) supersede(events, controllers[key(channel, number)], setup_events::none);
+  for (int note = 0; note < 128; note++) supersede(events, pressures[key(channel, note)], setup_events::none);
+  supersede(events, bends[static_cast<size_t>(channel)], setup_events::none);
+}
+
+void chase_table::pitch_bend(setup_events& events, int channel, id event) {
+  used = true;
+  supersede(events, bends[static_cast<size_t>(channel)], event);
+}
+
+void chase_table::key_pressure(setup_events& events, int channel, int note, int value, id event) {
+  if (note > 127) return;
+  used = true;
+  supersede(events, pressures[key(channel, note)], event);
+  pressure_values[key(channel, note)] = static_cast<uint8_t>(value);
+}
+
+void chase_table::program(int channel) {
+  controllers[key(channel, 0)] = setup_events::none;
+  controllers[key(channel, 32)] = setup_events::none;
+}
+
+void chase_table::note_struck(setup_events& events, int channel, int note) {
+  if (note > 127 || !used) return;
+  supersede(events, pressures[key(channel, note)], setup_events::none);
+}
+
+void chase_table::release_pressures(setup_events& events, const note_table& held) {
+  if (!used) return;
+  for (size_t i = 0; i < keys; i++)
+    if (!held.sounding(i)) supersede(events, pressures[i], setup_events::none);
+}
+
+int chase_table::take_pressure(setup_events& events, size_t note_index) {
+  if (!used || pressures[note_index] == setup_events::none) return -1;
+  supersede(events, pressures[note_index], setup_events::none);
+  return pressure_values[note_index];
+}
+
+}  // namespace tracksnip

@@ -1,0 +1,53 @@
+// -trim's look-ahead: a consumer of the event reader that finds, over the tracks it is given,
+// where the sound of the selected channels begins and ends inside an interval: the first note
+// struck at or after the start (and before the end, where no note starts), and the last time a
+// sounding note stops. A note still sounding where the copy cuts a track stops at the end
+// bound, and one still sounding at a track's end stops at its last event, as the copy switches
+// it off there.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "common/interval.h"
+#include "filter/note_table.h"
+#include "smf/input.h"
+#include "smf/msgbuf.h"
+
+namespace tracksnip {
+
+class note_span {
+ public:
+  note_span(const interval& bounds, const std::array<bool, 16>& channels);
+
+  // Reads the track chunk that in has opened, up to the first event past the end bound.
+  void read_track(smf_input& in, message_buffer& msg);
+  // The interval from the first note struck to the last stop; without a note struck inside it,
+  // the interval as given, and without a stop after that note, the end as given.
+  interval trimmed() const;
+
+  // The event reader's consumer interface.
+  bool at(int32_t time) {
+    now = time;
+    return !past_end(time);
+  }
+  void chanmessage(int status, int c1, int c2);
+  void metaevent(int) {}
+  void sysex() {}
+
+ private:
+  bool past_end(int32_t time) const { return given.end_tick > 0 && time > given.end_tick; }
+  void stop(int32_t time) {
+    if (time > last_stop) last_stop = time;
+  }
+
+  interval given;
+  int32_t start;  // the start bound, 0 when it is unset
+  const std::array<bool, 16>& selected;
+  note_table sounding;
+  int32_t now = 0;
+  int32_t first = -1;      // the first note struck at or after the start, -1 for none yet
+  int32_t last_stop = -1;  // the last time a note stopped
+};
+
+}  // namespace tracksnip

@@ -1,0 +1,65 @@
+// The interval's start in one track, for -chase and -restrike: the set-up phase before it, the
+// re-strike of the held notes at it, and the compaction of the set-up once it has passed.
+#include "filter/copy_filter.h"
+#include "filter/retime.h"
+
+namespace tracksnip {
+
+void copy_filter::open_setup() {
+  phase = setup_phase::before_start;
+  held.clear();
+  chased.clear();
+}
+
+// Called for each event while the phase is open, with Mf_currtime at the event.
+void copy_filter::pass_start() {
+  if (phase == setup_phase::before_start && Mf_currtime >= bounds.start_tick) {
+    reach_start();
+    phase = setup_phase::at_start;
+  }
+  if (phase == setup_phase::at_start && Mf_currtime > bounds.start_tick) close_setup();
+}
+
+setup_events::id copy_filter::write_chased(unsigned kind, int channel, int c1, int c2) {
+  size_t begin = track.length();
+  write2(kind, channel, c1, c2);
+  return setup.keep(track, begin);
+}
+
+// The notes sounding at the first event at or after the start are held across it. With
+// -restrike they are struck again at output time 0, after the set-up, each followed by its
+// key's chased pressure, which means something only for a sounding note.
+void copy_filter::reach_start() {
+  held = notechan;
+  if (!restrike) return;
+  int32_t now = Mf_currtime;
+  Mf_currtime = bounds.start_tick;
+  held.each_sounding([this](size_t i) {
+    size_t begin = track.length();
+    int channel = static_cast<int>(i / 128), note = static_cast<int>(i % 128);
+    write2(0x90, channel, note, held.velocity(i));
+    int pressure = chase ? chased.take_pressure(setup, i) : -1;
+    if (pressure >= 0) write2(0xA0, channel, note, pressure);
+    restruck[i] = setup.keep(track, begin);
+  });
+  Mf_currtime = now;
+}
+
+bool copy_filter::end_held_note(int channel, int note) {
+  if (note > 127) return false;
+  size_t i = static_cast<size_t>(channel * 128 + note);
+  if (!held.sounding(i)) return false;
+  held.close(i);
+  if (!restrike) return false;
+  setup.withdraw(restruck[i]);
+  return true;
+}
+
+// In a track that ended before the start, held stays empty: its end switched its notes off.
+void copy_filter::close_setup() {
+  if (chase) chased.release_pressures(setup, held);
+  setup.compact(track);
+  phase = setup_phase::closed;
+}
+
+}  // namespace tracksnip
