@@ -31,6 +31,13 @@ struct run_failed : std::runtime_error {
 using bound = std::optional<std::variant<py::int_, py::float_>>;
 using replace_triple = std::optional<std::tuple<int, int, int>>;
 
+// The switches and exclusions of a cut, as the command line's -chase, -restrike, -trim,
+// -nofiller, -notrks and -nochns.
+struct cut_flags {
+  bool chase, restrike, trim, nofiller;
+  std::optional<py::iterable> exclude_tracks, exclude_channels;
+};
+
 // An int that fits the 32-bit fields of the options; ValueError for one that does not.
 std::int32_t int32_of(py::handle value, const char* name) {
   int overflow = 0;
@@ -73,10 +80,16 @@ float real_of(const std::variant<py::int_, py::float_>& value) {
 tracksnip::options make_options(const std::optional<py::iterable>& tracks,
                                 const std::optional<py::iterable>& channels, const bound& start,
                                 const bound& end, const std::string& unit,
-                                const replace_triple& replace) {
+                                const replace_triple& replace, const cut_flags& flags) {
   tracksnip::options o;
   o.tracks = numbers_of(tracks, "tracks");
   o.channels = numbers_of(channels, "channels");
+  o.exclude_tracks = numbers_of(flags.exclude_tracks, "exclude_tracks");
+  o.exclude_channels = numbers_of(flags.exclude_channels, "exclude_channels");
+  o.chase = flags.chase;
+  o.restrike = flags.restrike;
+  o.trim = flags.trim;
+  o.nofiller = flags.nofiller;
   if (unit == "ticks") {
     if (start) o.start_tick = ticks_of(*start, "start");
     if (end) o.end_tick = ticks_of(*end, "end");
@@ -97,8 +110,9 @@ tracksnip::options make_options(const std::optional<py::iterable>& tracks,
 }
 
 // Defines name(leading arguments..., *, tracks=None, channels=None, start=None, end=None,
-// unit="ticks", replace=None): body gets the options the keywords make, then the leading
-// arguments. Every function that cuts takes its keywords from here.
+// unit="ticks", replace=None, chase=False, restrike=False, trim=False, nofiller=False,
+// exclude_tracks=None, exclude_channels=None): body gets the options the keywords make, then
+// the leading arguments. Every function that cuts takes its keywords from here.
 template <class Result, class... Leading, class... LeadingArgs>
 void def_cutting(py::module_& m, const char* name, Result (*body)(const tracksnip::options&, Leading...),
                  const char* doc, LeadingArgs... leading_args) {
@@ -106,12 +120,18 @@ void def_cutting(py::module_& m, const char* name, Result (*body)(const tracksni
       name,
       [body](Leading... leading, const std::optional<py::iterable>& tracks,
              const std::optional<py::iterable>& channels, const bound& start, const bound& end,
-             const std::string& unit, const replace_triple& replace) {
-        return body(make_options(tracks, channels, start, end, unit, replace), leading...);
+             const std::string& unit, const replace_triple& replace, bool chase, bool restrike, bool trim,
+             bool nofiller, const std::optional<py::iterable>& exclude_tracks,
+             const std::optional<py::iterable>& exclude_channels) {
+        cut_flags flags{chase, restrike, trim, nofiller, exclude_tracks, exclude_channels};
+        return body(make_options(tracks, channels, start, end, unit, replace, flags), leading...);
       },
       leading_args..., py::kw_only(), py::arg("tracks") = py::none(),
       py::arg("channels") = py::none(), py::arg("start") = py::none(),
-      py::arg("end") = py::none(), py::arg("unit") = "ticks", py::arg("replace") = py::none(), doc);
+      py::arg("end") = py::none(), py::arg("unit") = "ticks", py::arg("replace") = py::none(),
+      py::arg("chase") = false, py::arg("restrike") = false, py::arg("trim") = false,
+      py::arg("nofiller") = false, py::arg("exclude_tracks") = py::none(),
+      py::arg("exclude_channels") = py::none(), doc);
 }
 
 // A printed text as a Python message: without its last line end.
@@ -167,6 +187,20 @@ double cut_file(const tracksnip::options& opts, const std::filesystem::path& src
   return r.duration;
 }
 
+// The JSON listing as a dict: of the file, or with a cut's keywords of what that cut would
+// write. A damaged file is listed as far as it reads (its warnings say why); a file that is no
+// MIDI file, or a cut that fails, raises tracksnip.Error.
+py::object listing(const tracksnip::options& opts, const py::bytes& data) {
+  std::string_view input = data;
+  tracksnip::result r;
+  {
+    py::gil_scoped_release released;
+    r = tracksnip::list(opts, {reinterpret_cast<const std::uint8_t*>(input.data()), input.size()}, true);
+  }
+  if (r.out_text.empty()) throw run_failed(message_of(r.err_text));
+  return py::module_::import("json").attr("loads")(r.out_text);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(tracksnip, m) {
@@ -196,4 +230,8 @@ PYBIND11_MODULE(tracksnip, m) {
               "input or output; dst is replaced only after a complete run). Returns the interval's\n"
               "length in seconds. The keywords are those of cut; failures raise tracksnip.Error.",
               py::arg("src"), py::arg("dst"));
+  def_cutting(m, "listing", &listing,
+              "The listing of a MIDI file held in memory, as the dict of tracksnip -list -json (its\n"
+              "keys are in the manual); with a cut's keywords, the listing of what that cut writes.",
+              py::arg("data"));
 }

@@ -1,0 +1,50 @@
+"""tracksnip.listing against the program's -list -json, and the keywords of the options the
+program gained with it (chase, restrike, trim, nofiller, exclusions) against their options."""
+import json
+
+import pytest
+
+import tracksnip
+from conftest import cli_outcome, corpus_files, read, run_cli
+
+
+def test_listing_equals_the_programs_json(tmp_path):
+    differ = []
+    for src in corpus_files():
+        status, out, _ = run_cli(["-list", "-json", src])
+        try:
+            got = tracksnip.listing(read(src))
+        except tracksnip.Error:
+            got = None
+        if not out:
+            if got is not None:
+                differ.append(src)
+            continue
+        want = json.loads(out)
+        want["file"] = None  # bytes have no file name
+        if got != want:
+            differ.append(src)
+    assert differ == []
+
+
+def test_a_dry_run_listing():
+    src = [f for f in corpus_files() if f.endswith("test-all-gm-percussion.mid")][0]
+    listed = tracksnip.listing(read(src), channels=[10])
+    assert listed["dry_run"] is True
+    assert all(set(t["channels"]) <= {10} for t in listed["tracks"])
+
+
+@pytest.mark.parametrize("keywords, args", [
+    ({"chase": True, "start": 480}, ["-chase", "-from", "480"]),
+    ({"restrike": True, "start": 960, "end": 4000}, ["-restrike", "-from", "960", "-to", "4000"]),
+    ({"trim": True, "nofiller": True}, ["-trim", "-nofiller"]),
+    ({"exclude_channels": [10], "exclude_tracks": [1]}, ["-nochns", "10", "-notrks", "1"]),
+])
+def test_new_keywords_equal_their_options(keywords, args, tmp_path):
+    for src in corpus_files()[:60]:
+        complete, output, _, _ = cli_outcome(args, src, str(tmp_path / "out.mid"))
+        try:
+            got = tracksnip.cut(read(src), **keywords)
+        except tracksnip.Error:
+            got = None
+        assert got == output, src
