@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "helpers.h"
+#include "tracksnip/tracksnip.h"
 
 static bytes le32(uint32_t n) {
   return {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n >> 16),
@@ -92,4 +93,17 @@ TEST(Riff, OtherRiffFilesAreNoMidiFiles) {
   bytes wave = bytes{'R', 'I', 'F', 'F'} + le32(4) + bytes{'W', 'A', 'V', 'E'};
   run_result r = run_tracksnip({}, wave);
   EXPECT_EQ(r.err.substr(0, 22), "Error: expecting MThd\n");
+}
+
+TEST(Riff, AListingNamesTheContainer) {
+  bytes info = riff_chunk("LIST", bytes{'I', 'N', 'F', 'O'} + riff_chunk("INAM", text("Song")) + riff_chunk("ICOP", text("(c) us")));
+  bytes file = riff(info + riff_chunk("data", inner));
+  tracksnip::result json = tracksnip::list({}, file, true), plain = tracksnip::list({}, inner, true);
+  EXPECT_EQ(json.status, 0) << json.err_text;
+  for (const char* member : {"\"type\": \"RMID\"", "\"name\": \"Song\"", "\"copyright\": \"(c) us\""})
+    EXPECT_NE(json.out_text.find(member), std::string::npos) << member << json.out_text;
+  EXPECT_NE(plain.out_text.find("\"container\": null"), std::string::npos);
+  tracksnip::result text = tracksnip::list({}, file, false);
+  EXPECT_NE(text.out_text.find("MIDI file in an RMID container, name \"Song\", copyright \"(c) us\""), std::string::npos)
+      << text.out_text;
 }
