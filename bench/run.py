@@ -34,6 +34,17 @@ def largest_chunk(path):
     return best
 
 
+def read_vlq(body, at):
+    """The variable-length quantity at offset at, and the offset after it."""
+    value = 0
+    while True:
+        b = body[at]
+        at += 1
+        value = value << 7 | (b & 0x7F)
+        if b < 0x80:
+            return value, at
+
+
 def dense_middle(path):
     """The middle tick of a file's first track."""
     with open(path, "rb") as f:
@@ -41,24 +52,11 @@ def dense_middle(path):
     length = int.from_bytes(data[18:22], "big")
     body, at, now = data[22:22 + length], 0, 0
     while at < len(body):
-        delta = 0
-        while True:
-            b = body[at]
-            at += 1
-            delta = delta << 7 | (b & 0x7F)
-            if b < 0x80:
-                break
+        delta, at = read_vlq(body, at)
         now += delta
         status = body[at]
         if status in (0xFF, 0xF0, 0xF7):
-            at += 2 if status == 0xFF else 1
-            n = 0
-            while True:
-                b = body[at]
-                at += 1
-                n = n << 7 | (b & 0x7F)
-                if b < 0x80:
-                    break
+            n, at = read_vlq(body, at + (2 if status == 0xFF else 1))
             at += n
         elif status >= 0x80:
             at += 3 if status < 0xC0 or status >= 0xE0 else 2
