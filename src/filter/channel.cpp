@@ -57,17 +57,44 @@ void copy_filter::chanmessage(int status, int c1, int c2) {
 }
 
 int32_t copy_filter::readtrack(smf_input& in) {
-  if (!in.open_chunk("MTrk")) return -1;
-  Mf_currtime = 0;
-  Mf_currcopytime = 0;
-  track.alloc_trackdata(in.Mf_toberead, in.left());
-  if (Mf_currtime < bounds.start_tick) Mf_currcopytime = bounds.start_tick;
-  flag_metaeot = false;
-  last_tick = bounds.end_tick > 0 ? bounds.end_tick : INT32_MAX;
+  if (!open_track(in)) return -1;
   read_events(in, msg, *this);
+  end_track();
+  return max_currtime;
+}
+
+bool copy_filter::open_track(smf_input& in) {
+  if (!in.open_chunk("MTrk")) return false;
+  Mf_currtime = 0;
+  track->alloc_trackdata(in.Mf_toberead, in.left());
+  flag_metaeot = false;
+  start_clocks();
+  return true;
+}
+
+void copy_filter::end_track() {
   flag_metaeot = cut_ending();
   if (Mf_currtime > max_currtime) max_currtime = Mf_currtime;
-  return max_currtime;
+}
+
+// At a track's start (time 0) the output clock stands at the interval's start, or at 0.
+void copy_filter::start_clocks() {
+  Mf_currcopytime = bounds->start_tick > 0 ? bounds->start_tick : 0;
+  last_tick = bounds->end_tick > 0 ? bounds->end_tick : INT32_MAX;
+}
+
+void copy_filter::follow(const interval& b) {
+  bounds = &b;
+  start_clocks();
+}
+
+copy_filter copy_filter::fork(const interval& b, track_buffer& out, messages& report) const {
+  copy_filter next = *this;
+  out.assign(*track);
+  next.track = &out;
+  next.texts = &report;
+  next.follow(b);
+  return next;
 }
 
 uint32_t checked_delta(int32_t d) {
@@ -80,13 +107,13 @@ void delta_too_large() { mferror("delta time too large"); }
 void channel_out_of_range() { mferror("error: MIDI channel greater than 16"); }
 
 void copy_filter::illegal_note(int channel, int note) {
-  texts.warn("illegal chan/pitch " + std::to_string(channel) + " " + std::to_string(note) + "\n");
+  texts->warn("illegal chan/pitch " + std::to_string(channel) + " " + std::to_string(note) + "\n");
 }
 
 void copy_filter::init_notechan() { notechan.clear(); }
 
 void copy_filter::turn_off_all_playing_notes() {
-  if (flag_metaeot) Mf_currtime = bounds.end_tick;
+  if (flag_metaeot) Mf_currtime = bounds->end_tick;
   notechan.each_sounding([this](size_t i) {
     copy_noteoff(static_cast<int>(i / 128), static_cast<int>(i % 128), 0);
   });

@@ -1,6 +1,7 @@
 // The copy filter: the consumer of the event reader that decides which events of a track are
 // copied, re-times them onto the output's clock, tracks sounding notes and encodes every
-// output event into the track buffer. One filter serves all tracks of a run.
+// output event into the track buffer. One filter serves all tracks of a run; a split into pieces
+// forks it, since a copy of its state goes on as a filter for a later interval would.
 #pragma once
 
 #include <array>
@@ -20,7 +21,7 @@ class copy_filter {
  public:
   copy_filter(const interval& run_bounds, const std::array<bool, 16>& run_channels,
               track_buffer& out, message_buffer& event_data, messages& run_texts)
-      : bounds(run_bounds), ctocopy(&run_channels), track(out), msg(event_data), texts(run_texts) {}
+      : bounds(&run_bounds), ctocopy(&run_channels), track(&out), msg(event_data), texts(&run_texts) {}
 
   // The channels copied from now on (the selection of the run, or another for one track).
   void select_channels(const std::array<bool, 16>& channels) { ctocopy = &channels; }
@@ -30,6 +31,22 @@ class copy_filter {
   // it to the time reached, or -1 when the input ended before the chunk's tag (nothing is
   // touched then).
   int32_t readtrack(smf_input& in);
+  // readtrack in two halves around the event reader, for a consumer that hands the events on:
+  // open_track opens the chunk and starts the track (false as readtrack's -1), end_track
+  // records where the reading stopped.
+  bool open_track(smf_input& in);
+  void end_track();
+
+  // The filter goes on for another interval: b from now on, with the clocks that follow the
+  // bounds set as a track's start sets them. Right while every event read so far lies before
+  // b's start: the filter is then the one that had read them with b.
+  void follow(const interval& b);
+  // A copy of the whole state (sounding notes, clocks, channels, every setting) that follows b,
+  // writes into out, which receives a copy of what this filter has written, and reports to
+  // report: the filter a run with bounds b has after the same events, all before b's start.
+  copy_filter fork(const interval& b, track_buffer& out, messages& report) const;
+  // Where the warnings about the events go from now on.
+  void report_to(messages& report) { texts = &report; }
 
   // The event reader's consumer interface.
   bool at(int32_t time) {
@@ -51,10 +68,10 @@ class copy_filter {
   void copy_metaeot();
 
   // True when the current event lies before the interval, or beyond its end.
-  bool cut_beginning() const { return Mf_currtime < bounds.start_tick; }
-  bool cut_ending() const { return bounds.end_tick > 0 && Mf_currtime > bounds.end_tick; }
+  bool cut_beginning() const { return Mf_currtime < bounds->start_tick; }
+  bool cut_ending() const { return bounds->end_tick > 0 && Mf_currtime > bounds->end_tick; }
   // True at the interval's end bound, where nothing may start.
-  bool at_end_bound() const { return bounds.end_tick > 0 && Mf_currtime == bounds.end_tick; }
+  bool at_end_bound() const { return bounds->end_tick > 0 && Mf_currtime == bounds->end_tick; }
 
   int32_t Mf_currtime = 0;      // absolute time of the input event being handled
   int32_t Mf_currcopytime = 0;  // input time up to which the output track has been written
@@ -92,12 +109,15 @@ class copy_filter {
   void copy_sysex(size_t length, const unsigned char* data);
 
  private:
-  const interval& bounds;
+  // Where the output clock starts and how far the parser reads, as a track's start sets them.
+  void start_clocks();
+
+  const interval* bounds;
   const std::array<bool, 16>* ctocopy;  // channel c (from 0) is copied
-  track_buffer& track;
+  track_buffer* track;
   message_buffer& msg;  // the data of the meta or system-exclusive event being handled
   int32_t last_tick = 0;  // the latest time the parser reads on to: end_tick, or no limit
-  messages& texts;
+  messages* texts;
 
  public:
   note_table notechan;
