@@ -48,12 +48,16 @@ class copy_filter {
   // Where the warnings about the events go from now on.
   void report_to(messages& report) { texts = &report; }
 
-  // The event reader's consumer interface.
+  // The event reader's consumer interface. The per-event handlers (channel.h, retime.h) are
+  // always inlined, so that each event loop that calls them, the copy's and the split's, has
+  // its own code for them and neither gets in the way of the other's optimisation.
   bool at(int32_t time) {
     Mf_currtime = time;
     return time <= last_tick;
   }
-  void chanmessage(int status, int c1, int c2);
+  // The latest time at which at() still goes on.
+  int32_t last_time() const { return last_tick; }
+  [[gnu::always_inline]] void chanmessage(int status, int c1, int c2);
   void metaevent(int type);
   void sysex();
 
@@ -80,22 +84,22 @@ class copy_filter {
   bool flag_metaeot = false;    // this track was cut at the interval's end
 
   // Re-timing and the general writers.
-  uint32_t delta_step();
-  void mf_write_midi_event(unsigned kind, int channel, const unsigned char* data, int size);
+  [[gnu::always_inline]] uint32_t delta_step();
+  [[gnu::always_inline]] void mf_write_midi_event(unsigned kind, int channel, const unsigned char* data, int size);
   void mf_write_meta_event(int type, const unsigned char* data, size_t size);
-  void write2(unsigned kind, int channel, int c1, int c2);
-  void write1(unsigned kind, int channel, int c1);
+  [[gnu::always_inline]] void write2(unsigned kind, int channel, int c1, int c2);
+  [[gnu::always_inline]] void write1(unsigned kind, int channel, int c1);
 
   // The channel handlers.
-  void copy_noteoff(int channel, int note, int velocity);
-  void copy_noteon(int channel, int note, int velocity);
-  void copy_pressure(int channel, int note, int pressure);
-  void copy_parameter(int channel, int controller, int value);
-  void copy_program(int channel, int program);
-  void copy_chanpressure(int channel, int pressure);
-  void copy_pitchbend(int channel, int c1, int c2);
-  void open_note(int channel, int note);
-  void close_note(int channel, int note);
+  [[gnu::always_inline]] void copy_noteoff(int channel, int note, int velocity);
+  [[gnu::always_inline]] void copy_noteon(int channel, int note, int velocity);
+  [[gnu::always_inline]] void copy_pressure(int channel, int note, int pressure);
+  [[gnu::always_inline]] void copy_parameter(int channel, int controller, int value);
+  [[gnu::always_inline]] void copy_program(int channel, int program);
+  [[gnu::always_inline]] void copy_chanpressure(int channel, int pressure);
+  [[gnu::always_inline]] void copy_pitchbend(int channel, int c1, int c2);
+  [[gnu::always_inline]] void open_note(int channel, int note);
+  [[gnu::always_inline]] void close_note(int channel, int note);
   // The note's index in the table, or -1 (reported) for a note number it has no entry for.
   int note_entry(int channel, int note);
   [[gnu::cold]] void illegal_note(int channel, int note);
