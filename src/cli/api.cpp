@@ -1,23 +1,25 @@
-// The library's entry points: a run into memory, a run between files, and the command line.
-// Each builds a fresh run context and turns whatever ends the run into the result.
+// The library's entry points: a run into memory, a run between files, a split into pieces, and
+// the command line. Each builds a fresh run context and turns whatever ends the run into the
+// result.
 #include <cstdio>
 #include <new>
 
 #include "cli/files.h"
 #include "cli/run.h"
+#include "cli/split.h"
 #include "common/run_end.h"
+#include "smf/errors.h"
 #include "tracksnip/tracksnip.h"
 
 namespace tracksnip {
 
-// Runs body (which reads run.in and writes the output); fills the result from the run's texts
-// and from whatever ended it.
+// Runs body (which reads run.in, writes the output and returns the length in seconds); fills
+// the result from the run's texts and from whatever ended it.
 template <class Body>
 static result run_guarded(run_context& run, Body body) {
   result r;
   try {
     r.duration = body();
-    run.texts.say(duration_text(r.duration));
   } catch (const run_end& end) {
     r.status = end.status;
     if (end.on_error_stream)
@@ -42,16 +44,21 @@ result cut(const options& opts, std::span<const std::uint8_t> input) {
   result r = run_guarded(run, [&] {
     run.in.attach_memory(input.data(), input.size());
     byte_sink out(bytes);
-    return run_sequence(run, out);
+    double seconds = run_sequence(run, out);
+    run.texts.say(duration_text(seconds));
+    return seconds;
   });
   if (r.status == 0) r.bytes = std::move(bytes);
   return r;
 }
 
+// The input as errors name it.
+static std::string input_name(const std::string& in) { return in == "-" ? "standard input" : in; }
+
 static result cut_files(const options& opts, const std::string& in, const std::string& out,
                         bool remove_on_signals) {
   run_context run(opts);
-  run.input_name = in == "-" ? "standard input" : in;
+  run.input_name = input_name(in);
   return run_guarded(run, [&] {
     input_file input(in);
     output_file output(out, remove_on_signals);
@@ -60,6 +67,7 @@ static result cut_files(const options& opts, const std::string& in, const std::s
     byte_sink sink(output.stream());
     double seconds = run_sequence(run, sink);
     output.commit();
+    run.texts.say(duration_text(seconds));
     return seconds;
   });
 }
@@ -68,11 +76,29 @@ result cut_file(const options& opts, const std::string& in, const std::string& o
   return cut_files(opts, in, out, false);
 }
 
+static result split_files(const options& opts, const std::string& in, const std::string& out_pattern,
+                          bool remove_on_signals) {
+  run_context run(opts);
+  run.input_name = input_name(in);
+  return run_guarded(run, [&] {
+    if (!opts.every) fatal("a split needs the pieces' length (-every)");
+    if (opts.replace) fatal("-every splits a cut and -replace patches a byte: give one of them");
+    piece_names names(out_pattern);
+    input_file input(in);
+    run.in.attach_file(input.fd(), input.size());
+    return split_sequence(run, names, remove_on_signals);
+  });
+}
+
+result cut_pieces(const options& opts, const std::string& in, const std::string& out_pattern) {
+  return split_files(opts, in, out_pattern, false);
+}
+
 int run_command_line(int argc, char** argv) {
   parse_result p = parse_command_line(argc, argv);
   result r;
   if (p.proceed) {
-    r = cut_files(p.opts, p.input, p.output, true);
+    r = p.opts.every ? split_files(p.opts, p.input, p.output, true) : cut_files(p.opts, p.input, p.output, true);
   } else {
     r.status = p.status;
     r.out_text = std::move(p.out_text);

@@ -13,10 +13,14 @@
 
 namespace tracksnip {
 
-void write_missing_track(run_context& run, int i, bool selected, byte_sink& out) {
+void warn_missing_track(run_context& run, int i) {
   char text[64];
   std::snprintf(text, sizeof text, "track %d is missing from the input", i + 1);
   error(run.texts, text);
+}
+
+void write_missing_track(run_context& run, int i, bool selected, byte_sink& out) {
+  warn_missing_track(run, i);
   if (selected) write_empty_track_chunk(out);
 }
 

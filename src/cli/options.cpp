@@ -4,10 +4,13 @@
 // with a message that says what was wrong.
 #include "cli/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 namespace tracksnip {
@@ -39,7 +42,8 @@ static std::string usage_text() {
          "-tosec %f (in seconds)\n"
          "-frombeat %f\n"
          "-tobeat %f\n"
-         "-replace trk,loc,val\n";
+         "-replace trk,loc,val\n"
+         "-every LEN  split into pieces of LEN (10s, 8bars, 16beats, 1920ticks)\n";
 }
 
 namespace {
@@ -86,8 +90,8 @@ int32_t ticks(const char* option, const std::string& text) {
   return static_cast<int32_t>(n);
 }
 
-// A decimal number of 0 or more: digits with an optional fraction.
-float decimal(const char* option, const std::string& text) {
+// Digits with an optional fraction: a decimal number of 0 or more.
+bool is_decimal(const std::string& text) {
   size_t digits = 0, points = 0;
   for (char c : text) {
     if (c >= '0' && c <= '9')
@@ -97,8 +101,42 @@ float decimal(const char* option, const std::string& text) {
     else
       points = 2;
   }
-  if (digits == 0 || points > 1) refuse(std::string(option) + " needs a number of 0 or more, not " + text);
+  return digits > 0 && points <= 1;
+}
+
+float decimal(const char* option, const std::string& text) {
+  if (!is_decimal(text)) refuse(std::string(option) + " needs a number of 0 or more, not " + text);
   return std::strtof(text.c_str(), nullptr);
+}
+
+// -every's length: a number and its unit (10s, 1.5beats, 8bars, 1920ticks), or minutes and
+// seconds (1:30, 0:07.5). More than 0, and a whole number of bars or ticks.
+options::piece_length piece_length_value(const std::string& text) {
+  using length = options::piece_length;
+  static const struct {
+    const char* suffix;
+    length::unit_kind unit;
+    bool whole;
+  } units[] = {{"ticks", length::ticks, true}, {"beats", length::beats, false},
+               {"bars", length::bars, true},   {"s", length::seconds, false}};
+  auto wrong = [&] { refuse("-every needs a length such as 10s, 8bars, 16beats or 1920ticks, not " + text); };
+  length piece;
+  size_t colon = text.find(':');
+  if (colon != std::string::npos) {
+    long long minutes = whole_number(text.substr(0, colon));
+    std::string seconds = text.substr(colon + 1);
+    if (minutes < 0 || !is_decimal(seconds) || std::strtod(seconds.c_str(), nullptr) >= 60) wrong();
+    piece.amount = static_cast<double>(minutes) * 60 + std::strtod(seconds.c_str(), nullptr);
+  } else {
+    auto unit = std::find_if(std::begin(units), std::end(units), [&](const auto& u) { return text.ends_with(u.suffix); });
+    if (unit == std::end(units)) wrong();
+    std::string number = text.substr(0, text.size() - std::strlen(unit->suffix));
+    if (unit->whole ? whole_number(number) < 0 : !is_decimal(number)) wrong();
+    piece.unit = unit->unit;
+    piece.amount = std::strtod(number.c_str(), nullptr);
+  }
+  if (!(piece.amount > 0)) wrong();
+  return piece;
 }
 
 void set_option(options& o, const std::string& name, const std::string& value) {
@@ -123,12 +161,14 @@ void set_option(options& o, const std::string& name, const std::string& value) {
     options::replace_request q;
     if (std::sscanf(value.c_str(), "%d,%d,%d", &q.trk, &q.loc, &q.val) != 3) refuse("-replace needs trk,loc,val");
     o.replace = q;
+  } else if (name == "-every") {
+    o.every = piece_length_value(value);
   }
 }
 
 bool takes_value(const std::string& arg) {
-  static const char* const with_value[] = {"-trks",   "-chns",     "-from",   "-to",     "-fromsec",
-                                           "-tosec",  "-frombeat", "-tobeat", "-replace"};
+  static const char* const with_value[] = {"-trks",   "-chns",     "-from",   "-to",      "-fromsec",
+                                           "-tosec",  "-frombeat", "-tobeat", "-replace", "-every"};
   for (const char* name : with_value)
     if (arg == name) return true;
   return false;

@@ -1,0 +1,39 @@
+// The pieces' files while the tracks are read: each a temporary file beside its name that gets
+// the header chunk, then one track chunk after another, and is put in place once every track
+// is read. A file is open only while a chunk is written to it, so that one is open at a time
+// however many pieces there are.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "cli/files.h"
+#include "cli/piece_names.h"
+#include "cli/run.h"
+#include "smf/output.h"
+
+namespace tracksnip {
+
+class piece_files {
+ public:
+  // Opens the files of pieces 1 to count, each with the copy's header chunk.
+  piece_files(run_context& run, const piece_names& names, int64_t count, bool remove_on_signals);
+
+  // Appends to piece k (from 1) what write(byte_sink&) writes.
+  template <class Write>
+  void append(int64_t k, Write write) {
+    output_file& file = *files[static_cast<size_t>(k - 1)];
+    file.resume();
+    byte_sink sink(file.stream());
+    write(sink);
+    file.suspend();
+  }
+  // Puts piece k in place.
+  void commit(int64_t k);
+
+ private:
+  std::vector<std::unique_ptr<output_file>> files;
+};
+
+}  // namespace tracksnip
