@@ -154,6 +154,15 @@ class Pieces(TempDirTest):
                 with self.subTest(os.path.relpath(f), length=length, options=options):
                     self.check_pieces(f, length, options)
 
+    def test_a_track_the_input_lacks(self):
+        notes = track(ev(0, 0x90, 60, 90), ev(3000, 0x80, 60, 0), eot())
+        source = self.write("short.mid", smf(1, 480, notes, notes, ntrks=3))
+        for options in ([], ["-trks", "2,3"]):
+            with self.subTest(options=options):
+                self.check_pieces(source, "1000ticks", options, bounds=[(0, 1000), (1000, 2000), (2000, None)])
+                status, _, err = self.split(options + ["-every", "1000ticks", source])
+                self.assertEqual(err, "Error: track 3 is missing from the input\n")  # once, not per piece
+
     def test_one_piece_is_the_single_run(self):
         source = self.write("song.mid", song())
         for length, options, verbatim in [("100000ticks", [], True), ("1:00", ["-chns", "2"], False),
