@@ -108,7 +108,9 @@ def main():
         subprocess.run([gen, "small", f("small.mid")], check=True)
         out = f("out.mid")
 
-        # name, input, tracksnip options, baseline, repetitions
+        # name, input, tracksnip options, baseline, repetitions, and the output where it is not out.mid
+        os.mkdir(f("pieces"))
+        piece_ticks = 2 * dense_middle(f("dense.mid")) // 100 + 1
         cases = [
             ("verbatim copy", "dense.mid", [], "cp", 1),
             ("ticks -from/-to middle", "dense.mid", ["-from", "2000000", "-to", "6000000"], "cat", 1),
@@ -119,6 +121,9 @@ def main():
             ("channels 1,2,10", "dense.mid", ["-chns", "1,2,10"], "cat", 1),
             ("listing", "dense.mid", ["-list"], "cat", 1),
             ("listing as JSON", "dense.mid", ["-list", "-json"], "cat", 1),
+            ("filtered, all channels", "dense.mid", ["-chns", "1-16"], "cat", 1),
+            ("100 pieces (-every)", "dense.mid", ["-every", "%dticks" % piece_ticks], "cat", 1,
+             f("pieces/p-%03d.mid")),
             ("seconds", "dense.mid", ["-fromsec", "600", "-tosec", "1800"], "cat", 1),
             ("many tempos, seconds", "manytempo.mid", ["-fromsec", "10", "-tosec", "40"], "cat", 1),
         ] + [("sysex %d MiB, filtered" % mib, "sysex%d.mid" % mib, ["-from", "1"], "cat", 1)
@@ -126,10 +131,11 @@ def main():
             ("small song x%d" % small_repeat, "small.mid", ["-from", "100", "-to", "20000"], "cat", small_repeat),
         ]
         results = []
-        for name, src, options, base, repeat in cases:
+        for name, src, options, base, repeat, *target in cases:
+            dest = target[0] if target else out
             ours, theirs, earlier, rss = [], [], [], 0
             base_argv = ["cp", f(src), out] if base == "cp" else ["sh", "-c", 'cat "$0" > "$1"', f(src), out]
-            files = [f(src)] if "-list" in options else [f(src), out]  # a listing writes no file
+            files = [f(src)] if "-list" in options else [f(src), dest]  # a listing writes no file
             for _ in range(runs):  # interleaved, so that both see the same machine
                 t, r = timed([tracksnip] + options + files, repeat)
                 ours.append(t)

@@ -25,7 +25,8 @@ TIMEOUT = 20  # seconds; a timeout is a result like any other
 
 # (options, mode): "file" runs `opts in.mid out.mid`; "pipe" runs `cat in.mid | opts - -`;
 # "stdin" reads from a pipe and writes out.mid; "stdout" reads in.mid and writes to standard
-# output; "existing" writes over an out.mid that is already there (mode 0640).
+# output; "existing" writes over an out.mid that is already there (mode 0640); "list" names only
+# the input.
 OPTION_SETS = [
     ([], "file"),
     (["-trks", "1,3"], "file"),
@@ -45,6 +46,13 @@ OPTION_SETS = [
     (["-replace", "0,3,144"], "file"),
     (["-replace", "1,0,0", "-trks", "1,2"], "file"),
     (["-trks", "1,2,4", "-chns", "2,10", "-tosec", "1.5"], "file"),
+    (["-chase", "-restrike", "-from", "480"], "file"),
+    (["-chase", "-nochns", "10", "-from", "960", "-to", "1920"], "file"),
+    (["-trim", "-from", "240", "-to", "1920"], "file"),
+    (["-nofiller", "-notrks", "1", "-tosec", "1"], "file"),
+    (["-frombar", "2", "-tobar", "3"], "file"),
+    (["-list"], "list"),
+    (["-list", "-json", "-chns", "1"], "list"),
     ([], "pipe"),
     (["-trks", "2"], "pipe"),
     (["-from", "480", "-to", "1920"], "pipe"),
@@ -55,7 +63,7 @@ OPTION_SETS = [
     (["-from", "480", "-to", "960"], "existing"),
 ]
 FILE_NAMES = {"file": ["in.mid", "out.mid"], "pipe": ["-", "-"], "stdin": ["-", "out.mid"],
-              "stdout": ["in.mid", "-"], "existing": ["in.mid", "out.mid"]}
+              "stdout": ["in.mid", "-"], "existing": ["in.mid", "out.mid"], "list": ["in.mid"]}
 FIELDS = ("status", "stdout", "stderr", "output", "output mode", "other files")
 
 

@@ -64,6 +64,14 @@ struct options {
   bool trim = false;
   // -nofiller: no filler note pair for a track without a channel message in the interval.
   bool nofiller = false;
+  // -every LEN: the cut in consecutive pieces of this length, written by cut_pieces. Beats are
+  // quarter notes, bars come from the first track's time signatures.
+  struct piece_length {
+    enum unit_kind { seconds, beats, bars, ticks };
+    unit_kind unit = seconds;
+    double amount = 0.0;  // more than 0; a whole number of bars or ticks
+  };
+  std::optional<piece_length> every;
 };
 
 // The outcome of reading a command line. When proceed is false the command line has already
@@ -107,6 +115,19 @@ result cut_file(const options& opts, const std::string& in, const std::string& o
 result list(const options& opts, std::span<const std::uint8_t> input, bool json);
 // The same for the file named in ("-" is standard input).
 result list_file(const options& opts, const std::string& in, bool json);
+// The cut in consecutive pieces of opts.every, from the file named in ("-": standard input) to
+// files named by out_pattern, whose one %d or %0Nd (N from 1 to 9) stands for the piece number,
+// from 1 (a name without it, with two or with any other %, and "-", are errors). Piece k spans
+// the ticks [start + (k-1) LEN, start + k LEN] (seconds through the tempo map, beats through the
+// division) within the cut's bounds; the start is the cut's or 0, and the last piece ends at the
+// cut's end bound, or without one with the file. Piece k is the file that cut_file writes with
+// the same options and the piece's bounds as -from and -to in ticks (no -to for a last piece
+// without an end bound), so the pieces together hold every note of the cut once. out_text has
+// a line for each piece: its name and its length in seconds, as cut_file prints it; duration is
+// their sum. Every track is read once, before any piece is written: a damaged input leaves no
+// piece. The pieces are then written one by one, each to a temporary file renamed into place;
+// when one cannot be written the run ends there, the pieces before it stay and it is removed.
+result cut_pieces(const options& opts, const std::string& in, const std::string& out_pattern);
 
 // The whole command-line program: parses argv, runs, prints the texts, returns the exit status.
 int run_command_line(int argc, char** argv);

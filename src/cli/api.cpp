@@ -1,14 +1,17 @@
-// The library's entry points: a run into memory, a run between files, listings, and the command
-// line. Each builds a fresh run context and turns whatever ends the run into the result.
+// The library's entry points: a run into memory, a run between files, a split into pieces,
+// listings, and the command line. Each builds a fresh run context and turns whatever ends the
+// run into the result.
 #include <cstdio>
 #include <new>
 
 #include "cli/files.h"
 #include "cli/run.h"
+#include "cli/split.h"
 #include "common/run_end.h"
 #include "listing/json_listing.h"
 #include "listing/reader.h"
 #include "listing/text_listing.h"
+#include "smf/errors.h"
 #include "tracksnip/tracksnip.h"
 
 namespace tracksnip {
@@ -148,11 +151,34 @@ result list_file(const options& opts, const std::string& in, bool json) {
   return list_input(from_file, in, false, json);
 }
 
+static result split_files(const options& opts, const std::string& in, const std::string& out_pattern,
+                          bool remove_on_signals) {
+  run_context run(opts);
+  run.input_name = display_name(in);
+  return run_guarded(
+      run.texts,
+      [&](result& r) {
+        if (!opts.every) fatal("a split needs the pieces' length (-every)");
+        if (opts.replace) fatal("-every splits a cut and -replace patches a byte: give one of them");
+        piece_names names(out_pattern);
+        input_file input(in);
+        run.in.attach_file(input.fd(), input.size());
+        r.duration = split_sequence(run, names, remove_on_signals);
+      },
+      [&](int64_t offset) { return input_location(run, offset >= 0 ? offset : run.in.position()); });
+}
+
+result cut_pieces(const options& opts, const std::string& in, const std::string& out_pattern) {
+  return split_files(opts, in, out_pattern, false);
+}
+
 int run_command_line(int argc, char** argv) {
   parse_result p = parse_command_line(argc, argv);
   result r;
   if (p.proceed && p.opts.list) {
     r = list_file(p.opts, p.input, p.opts.json);
+  } else if (p.proceed && p.opts.every) {
+    r = split_files(p.opts, p.input, p.output, true);
   } else if (p.proceed) {
     r = cut_files(p.opts, p.input, p.output, true);
   } else {

@@ -6,19 +6,23 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/bounds.h"
 #include "cli/trim.h"
 #include "common/wrap.h"
-#include "cli/bounds.h"
 #include "smf/chunkcopy.h"
 #include "smf/errors.h"
 #include "tempo/window.h"
 
 namespace tracksnip {
 
-void write_missing_track(run_context& run, int i, bool selected, byte_sink& out) {
+void warn_missing_track(run_context& run, int i) {
   char text[64];
   std::snprintf(text, sizeof text, "track %d is missing from the input", i + 1);
   error(run.texts, text);
+}
+
+void write_missing_track(run_context& run, int i, bool selected, byte_sink& out) {
+  warn_missing_track(run, i);
   if (selected) write_empty_track_chunk(out);
 }
 
@@ -47,12 +51,17 @@ bool copytrack_verbatim(run_context& run) {
   return true;
 }
 
-static bool verbatim_path(const run_context& run) {
-  return wrap_add(run.bounds.start_tick, run.bounds.end_tick) < 0 && !run.chnflag && !run.opts.use_seconds;
+bool copies_verbatim(const interval& bounds, bool channel_list, bool seconds_bounds) {
+  return wrap_add(bounds.start_tick, bounds.end_tick) < 0 && !channel_list && !seconds_bounds;
 }
 
-// Track i through the filter, closed with its note-offs, the filler pair where due and one
-// end-of-track event; written when selected.
+void close_filtered_track(copy_filter& f, int i, bool filler) {
+  f.turn_off_all_playing_notes();
+  if (i > 1 && f.nochanmsg && filler) f.writechanmsg_at_0();
+  f.copy_metaeot();
+}
+
+// Track i through the filter and closed; written when selected.
 static void copy_filtered_track(run_context& run, int i, bool selected, byte_sink& out) {
   copy_filter& f = run.filter;
   f.init_notechan();
@@ -60,9 +69,7 @@ static void copy_filtered_track(run_context& run, int i, bool selected, byte_sin
     write_missing_track(run, i, selected, out);
     return;
   }
-  f.turn_off_all_playing_notes();
-  if (i > 1 && f.nochanmsg && !run.opts.nofiller) f.writechanmsg_at_0();
-  f.copy_metaeot();
+  close_filtered_track(f, i, !run.opts.nofiller);
   run.in.ignore_rest_of_track();
   if (selected) mf_write_track_chunk(out, run.track);
 }
@@ -70,28 +77,34 @@ static void copy_filtered_track(run_context& run, int i, bool selected, byte_sin
 // The first track of a format 1 file that the track list leaves out, copied for its tempo map:
 // filtered with no channel, so its meta and system-exclusive events are kept under the
 // interval's rules. In a verbatim run the latest time a parsed track reaches stays as it was.
-static void copy_tempo_track(run_context& run, byte_sink& out) {
-  static constexpr std::array<bool, 16> no_channel{};
+static void copy_tempo_track(run_context& run, byte_sink& out, bool verbatim) {
   int32_t reached = run.filter.max_currtime;
-  run.filter.select_channels(no_channel);
+  run.filter.select_channels(tempo_track_channels);
   copy_filtered_track(run, 0, true, out);
   run.filter.select_channels(run.ctocopy);
-  if (verbatim_path(run)) run.filter.max_currtime = reached;
+  if (verbatim) run.filter.max_currtime = reached;
 }
 
-void mfwrite(run_context& run, byte_sink& out) {
+void set_up_interval(run_context& run) {
   run.current_track = 1;
   setup_time_window(run.in, run.msg, run.tempo, run.bars, run.bounds, run.opts.start_seconds,
                     run.opts.end_seconds);
   convert_musical_bounds(run);
   check_interval(run.bounds);
+}
+
+void mfwrite(run_context& run, byte_sink& out) {
+  set_up_interval(run);
   if (run.opts.trim) trim_interval(run);
-  bool verbatim = verbatim_path(run);
+  copy_tracks(run, out, copies_verbatim(run.bounds, run.chnflag, run.opts.use_seconds));
+}
+
+void copy_tracks(run_context& run, byte_sink& out, bool verbatim) {
   for (int i = 0; i < run.header.ntrks; i++) {
     run.current_track = i + 1;
     run.filter.nochanmsg = 1;
     if (i == 0 && run.keeps_tempo_track()) {
-      copy_tempo_track(run, out);
+      copy_tempo_track(run, out, verbatim);
     } else if (!verbatim) {
       copy_filtered_track(run, i, run.track_selected(i), out);
     } else if (!pass_track_chunk(run.in, run.track_selected(i) ? &out : nullptr)) {

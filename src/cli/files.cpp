@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstring>
 
 #include "common/run_end.h"
 
@@ -99,22 +98,48 @@ static std::string follow_links(std::string path) {
   return path;
 }
 
-// The temporary file's name, where a signal handler can reach it without allocating. This is
-// the one process-wide variable: a signal handler has no other way to find the run's state.
-static char temp_for_signals[PATH_MAX];
+// The outputs whose temporary files a signal removes, linked through their own fields, so that
+// a signal handler reaches their names without allocating. This is the one process-wide
+// variable: a signal handler has no other way to find the run's state. It changes only while
+// those signals are blocked.
+static output_file* watched_outputs = nullptr;
+static constexpr int removing_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
-// A run ended by a signal removes its temporary file, then ends as the signal would.
-static void remove_temp_and_die(int sig) {
-  if (temp_for_signals[0] != '\0') unlink(temp_for_signals);
+// A run ended by a signal removes its temporary files, then ends as the signal would.
+void output_file::remove_temps_and_die(int sig) {
+  for (output_file* o = watched_outputs; o != nullptr; o = o->next_watched) unlink(o->temp.c_str());
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
 
-static bool remove_temp_on_signals(const std::string& temp) {
-  if (temp.size() >= sizeof temp_for_signals) return false;
-  std::memcpy(temp_for_signals, temp.c_str(), temp.size() + 1);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(sig, remove_temp_and_die);
-  return true;
+// Runs change with the signals that remove temporary files held back until it is done.
+template <class Change>
+static void with_signals_blocked(Change change) {
+  sigset_t blocked, before;
+  sigemptyset(&blocked);
+  for (int sig : removing_signals) sigaddset(&blocked, sig);
+  sigprocmask(SIG_BLOCK, &blocked, &before);
+  change();
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void output_file::watch() {
+  with_signals_blocked([this] {
+    next_watched = watched_outputs;
+    if (next_watched != nullptr) next_watched->previous_watched = this;
+    watched_outputs = this;
+  });
+  for (int sig : removing_signals) std::signal(sig, remove_temps_and_die);
+  watched = true;
+}
+
+void output_file::unwatch() {
+  if (!watched) return;
+  with_signals_blocked([this] {
+    (previous_watched != nullptr ? previous_watched->next_watched : watched_outputs) = next_watched;
+    if (next_watched != nullptr) next_watched->previous_watched = previous_watched;
+  });
+  watched = false;
 }
 
 static mode_t new_file_mode() {
@@ -150,7 +175,7 @@ output_file::output_file(const std::string& given, bool remove_on_signals) : nam
     temp.clear();
     cannot_open_output(name);
   }
-  if (remove_on_signals) watched = remove_temp_on_signals(temp);
+  if (remove_on_signals) watch();
   if (fchmod(fd, exists ? (st.st_mode & 07777) : new_file_mode()) != 0 ||
       (fp = fdopen(fd, "wb")) == nullptr) {
     close(fd);
@@ -169,27 +194,47 @@ static bool copy_to_stdout(FILE* staged) {
          copy_all(fileno(staged), STDOUT_FILENO);
 }
 
-void output_file::commit() {
+bool output_file::close_stream() {
   FILE* out = fp;
   fp = nullptr;
   bool failed = std::fflush(out) != 0 || std::ferror(out);
   if (!failed && is_standard_output()) failed = !copy_to_stdout(out);
-  failed = (std::fclose(out) != 0) || failed;
+  return (std::fclose(out) == 0) && !failed;
+}
+
+void output_file::suspend() {
+  if (!temp.empty() && !close_stream()) {
+    discard();
+    cannot_write(name);
+  }
+}
+
+void output_file::resume() {
+  if (fp != nullptr) return;
+  fp = std::fopen(temp.c_str(), "ab");
+  if (fp == nullptr) {
+    discard();
+    cannot_write(name);
+  }
+}
+
+void output_file::commit() {
+  bool failed = fp != nullptr && !close_stream();
   if (!failed && !temp.empty()) failed = std::rename(temp.c_str(), path.c_str()) != 0;
   if (failed) {
     discard();
     cannot_write(name);
   }
+  unwatch();
   temp.clear();
-  if (watched) temp_for_signals[0] = '\0';
 }
 
 void output_file::discard() {
   if (fp != nullptr) std::fclose(fp);
   fp = nullptr;
   if (!temp.empty()) unlink(temp.c_str());
+  unwatch();
   temp.clear();
-  if (watched) temp_for_signals[0] = '\0';
 }
 
 }  // namespace tracksnip

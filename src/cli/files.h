@@ -32,7 +32,7 @@ class input_file {
 class output_file {
  public:
   // With remove_on_signals, a run ended by a signal removes the temporary file (for the
-  // command line, where the process has one output at a time).
+  // command line, where the process is the run).
   output_file(const std::string& name, bool remove_on_signals);
   output_file(const output_file&) = delete;
   output_file& operator=(const output_file&) = delete;
@@ -40,16 +40,30 @@ class output_file {
 
   FILE* stream() const { return fp; }
   bool is_standard_output() const;
+  // An output written in parts: suspend closes the stream and keeps the temporary file, resume
+  // opens it again for appending, so that many outputs can be under way with few files open.
+  // An output written directly (a device) stays open. A failed write ends the run.
+  void suspend();
+  void resume();
   // Closes the output and puts it in place; a failed write ends the run.
   void commit();
 
  private:
   void discard();
+  // Whether the stream took every byte; it is closed then.
+  bool close_stream();
+  // The temporary file is removed by a signal while the output is watched.
+  void watch();
+  void unwatch();
+  static void remove_temps_and_die(int sig);
+
   std::string name;  // as given
   std::string path;  // the file finally written (symbolic links followed)
   std::string temp;  // the temporary renamed over path at the end; empty when written directly
   FILE* fp = nullptr;
   bool watched = false;
+  output_file* next_watched = nullptr;  // the watched outputs, in a list a signal handler walks
+  output_file* previous_watched = nullptr;
 };
 
 }  // namespace tracksnip

@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 namespace tracksnip {
@@ -55,7 +57,9 @@ static std::string usage_text() {
          "-chase  carry controllers and bends set before the start\n"
          "-restrike  strike again the notes sounding at the start\n"
          "-trim  from the first note to where the last one stops\n"
-         "-nofiller  no filler note pair\n";
+         "-nofiller  no filler note pair\n"
+         "-every LEN  split into pieces of LEN (10s, 8bars, 16beats, 1920ticks)\n";
+
 }
 
 namespace {
@@ -102,8 +106,8 @@ int32_t ticks(const char* option, const std::string& text) {
   return static_cast<int32_t>(n);
 }
 
-// A decimal number of 0 or more: digits with an optional fraction.
-float decimal(const char* option, const std::string& text) {
+// Digits with an optional fraction: a decimal number of 0 or more.
+bool is_decimal(const std::string& text) {
   size_t digits = 0, points = 0;
   for (char c : text) {
     if (c >= '0' && c <= '9')
@@ -113,25 +117,35 @@ float decimal(const char* option, const std::string& text) {
     else
       points = 2;
   }
-  if (digits == 0 || points > 1) refuse(std::string(option) + " needs a number of 0 or more, not " + text);
+  return digits > 0 && points <= 1;
+}
+
+float decimal(const char* option, const std::string& text) {
+  if (!is_decimal(text)) refuse(std::string(option) + " needs a number of 0 or more, not " + text);
   return std::strtof(text.c_str(), nullptr);
 }
 
-// Seconds as a decimal number, or as m:ss or h:mm:ss with a decimal fraction of a second
-// (1:30, 1:30.25, 0:01:30): the minutes and seconds fields below 60.
-float seconds(const char* option, const std::string& text) {
-  auto wrong = [&] { refuse(std::string(option) + " needs a number of 0 or more, not " + text); };
+// Minutes and seconds, m:ss or h:mm:ss with a decimal fraction of a second (1:30, 1:30.25,
+// 0:01:30), the minutes and seconds fields below 60: the seconds, or -1 for a text not so written.
+double clock_seconds(const std::string& text) {
   size_t colon = text.rfind(':');
-  if (colon == std::string::npos) return decimal(option, text);
-  std::string head = text.substr(0, colon);
-  float sec = decimal(option, text.substr(colon + 1));
+  if (colon == std::string::npos) return -1;
+  std::string head = text.substr(0, colon), tail = text.substr(colon + 1);
+  if (!is_decimal(tail) || tail.size() < 2) return -1;
+  float sec = std::strtof(tail.c_str(), nullptr);
   size_t first = head.find(':');
   long long minutes = whole_number(head.substr(first == std::string::npos ? 0 : first + 1));
   long long hours = first == std::string::npos ? 0 : whole_number(head.substr(0, first));
-  if (minutes < 0 || hours < 0 || sec >= 60 || (first != std::string::npos && minutes >= 60) ||
-      text.size() - colon - 1 < 2)
-    wrong();
-  return static_cast<float>(static_cast<double>(hours) * 3600 + static_cast<double>(minutes) * 60 + sec);
+  if (minutes < 0 || hours < 0 || sec >= 60 || (first != std::string::npos && minutes >= 60)) return -1;
+  return static_cast<double>(hours) * 3600 + static_cast<double>(minutes) * 60 + sec;
+}
+
+// Seconds as a decimal number, or as minutes and seconds.
+float seconds(const char* option, const std::string& text) {
+  if (text.find(':') == std::string::npos) return decimal(option, text);
+  double total = clock_seconds(text);
+  if (total < 0) refuse(std::string(option) + " needs a number of 0 or more, not " + text);
+  return static_cast<float>(total);
 }
 
 // A bar from 1, or bar:beat with the beat from 1 (a fraction allowed).
@@ -158,6 +172,33 @@ std::vector<int> channel_list(const char* option, const std::string& text) {
   for (int c : channels)
     if (c < 1 || c > 16) refuse("channels are numbered 1 to 16, not " + std::to_string(c));
   return channels;
+}
+
+// -every's length: a number and its unit (10s, 1.5beats, 8bars, 1920ticks), or minutes and
+// seconds as the seconds bounds take them (1:30, 0:07.5). More than 0, and a whole number of
+// bars or ticks.
+options::piece_length piece_length_value(const std::string& text) {
+  using length = options::piece_length;
+  static const struct {
+    const char* suffix;
+    length::unit_kind unit;
+    bool whole;
+  } units[] = {{"ticks", length::ticks, true}, {"beats", length::beats, false},
+               {"bars", length::bars, true},   {"s", length::seconds, false}};
+  auto wrong = [&] { refuse("-every needs a length such as 10s, 8bars, 16beats or 1920ticks, not " + text); };
+  length piece;
+  if (text.find(':') != std::string::npos) {
+    piece.amount = clock_seconds(text);
+  } else {
+    auto unit = std::find_if(std::begin(units), std::end(units), [&](const auto& u) { return text.ends_with(u.suffix); });
+    if (unit == std::end(units)) wrong();
+    std::string number = text.substr(0, text.size() - std::strlen(unit->suffix));
+    if (unit->whole ? whole_number(number) < 0 : !is_decimal(number)) wrong();
+    piece.unit = unit->unit;
+    piece.amount = std::strtod(number.c_str(), nullptr);
+  }
+  if (!(piece.amount > 0)) wrong();
+  return piece;
 }
 
 void set_option(options& o, const std::string& name, const std::string& value) {
@@ -188,6 +229,8 @@ void set_option(options& o, const std::string& name, const std::string& value) {
     options::replace_request q;
     if (std::sscanf(value.c_str(), "%d,%d,%d", &q.trk, &q.loc, &q.val) != 3) refuse("-replace needs trk,loc,val");
     o.replace = q;
+  } else if (name == "-every") {
+    o.every = piece_length_value(value);
   }
 }
 
@@ -195,7 +238,7 @@ bool takes_value(const std::string& arg) {
   static const char* const with_value[] = {"-trks",      "-notrks",  "-chns",      "-nochns",
                                            "-from",      "-to",      "-fromsec",   "-tosec",
                                            "-frombeat",  "-tobeat",  "-frombar",   "-tobar",
-                                           "-frommarker", "-tomarker", "-replace"};
+                                           "-frommarker", "-tomarker", "-replace",  "-every"};
   for (const char* name : with_value)
     if (arg == name) return true;
   return false;
@@ -271,6 +314,7 @@ parse_result parse_command_line(int argc, char** argv) {
       given.push_back(arg);
     }
     if (r.opts.json && !r.opts.list) refuse("-json goes with -list");
+    if (r.opts.every && r.opts.list) refuse("-list lists one file and -every writes pieces: give one of them");
     static const char* const starts[5] = {"-from", "-fromsec", "-frombeat", "-frombar", "-frommarker"};
     static const char* const ends[5] = {"-to", "-tosec", "-tobeat", "-tobar", "-tomarker"};
     check_one_bound(given, starts);

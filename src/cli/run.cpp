@@ -37,7 +37,7 @@ static void mark_tracks(run_context& run, const std::vector<int>& list, bool sel
 }
 
 // The tracks of the list (every track without one), less those excluded.
-static void select_tracks(run_context& run) {
+void select_tracks(run_context& run) {
   run.tocopy.assign(static_cast<size_t>(run.header.ntrks), run.opts.tracks.empty());
   mark_tracks(run, run.opts.tracks, true);
   mark_tracks(run, run.opts.exclude_tracks, false);
@@ -52,13 +52,22 @@ static int copy_track_count(const run_context& run) {
   return count;
 }
 
-double run_sequence(run_context& run, byte_sink& out) {
+void write_copy_header(const run_context& run, byte_sink& out) {
+  mf_write_header_chunk(out, run.header.format, copy_track_count(run), run.header.division);
+}
+
+void read_header(run_context& run) {
   run.container = open_riff_midi(run.in);
   run.header = readheader(run.in);
+  run.tempo = tempo_map(run.header.division);
+  run.bars = bar_map(run.header.division);
+  if (run.opts.use_beats)
+    convert_beat_bounds(run.bounds, run.opts.start_beats, run.opts.end_beats, run.header.division);
+}
+
+double run_sequence(run_context& run, byte_sink& out) {
+  read_header(run);
   const smf_header& h = run.header;
-  run.tempo = tempo_map(h.division);
-  run.bars = bar_map(h.division);
-  if (run.opts.use_beats) convert_beat_bounds(run.bounds, run.opts.start_beats, run.opts.end_beats, h.division);
   if (run.opts.replace) {
     check_interval(run.bounds);
     // The replace mode writes as many tracks as a track list names; exclusions do not apply.
@@ -69,7 +78,7 @@ double run_sequence(run_context& run, byte_sink& out) {
     replace_byte_in_file(run, r.trk, r.loc, r.val, out, n);
   } else {
     if (run.trkflag) select_tracks(run);
-    mf_write_header_chunk(out, h.format, copy_track_count(run), h.division);
+    write_copy_header(run, out);
     mfwrite(run, out);
   }
   return interval_seconds(run.tempo, run.bounds, run.filter.max_currtime);

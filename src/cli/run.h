@@ -58,6 +58,15 @@ struct run_context {
 // the replace mode) and returns the interval's length in seconds.
 double run_sequence(run_context& run, byte_sink& out);
 
+// The start of every mode: the container and the header read, the tempo and bar maps' division,
+// the beat bounds in ticks.
+void read_header(run_context& run);
+// The tracks of the list (every track without one), less those excluded, checked against the
+// header; fatal for a track the file does not have.
+void select_tracks(run_context& run);
+// The copy's header chunk: the format, the number of tracks it writes, the division.
+void write_copy_header(const run_context& run, byte_sink& out);
+
 // The duration line as printed: "%f\n".
 std::string duration_text(double seconds);
 

@@ -1,6 +1,7 @@
 // The copy filter: the consumer of the event reader that decides which events of a track are
 // copied, re-times them onto the output's clock, tracks sounding notes and encodes every
-// output event into the track buffer. One filter serves all tracks of a run.
+// output event into the track buffer. One filter serves all tracks of a run; a split into pieces
+// forks it, since a copy of its state goes on as a filter for a later interval would.
 #pragma once
 
 #include <array>
@@ -22,7 +23,7 @@ class copy_filter {
  public:
   copy_filter(const interval& run_bounds, const std::array<bool, 16>& run_channels,
               track_buffer& out, message_buffer& event_data, messages& run_texts)
-      : bounds(run_bounds), ctocopy(&run_channels), track(out), msg(event_data), texts(run_texts) {}
+      : bounds(&run_bounds), ctocopy(&run_channels), track(&out), msg(event_data), texts(&run_texts) {}
 
   // The channels copied from now on (the selection of the run, or another for one track).
   void select_channels(const std::array<bool, 16>& channels) { ctocopy = &channels; }
@@ -32,15 +33,35 @@ class copy_filter {
   // it to the time reached, or -1 when the input ended before the chunk's tag (nothing is
   // touched then).
   int32_t readtrack(smf_input& in);
+  // readtrack in two halves around the event reader, for a consumer that hands the events on:
+  // open_track opens the chunk and starts the track (false as readtrack's -1), end_track
+  // records where the reading stopped.
+  bool open_track(smf_input& in);
+  void end_track();
 
-  // The event reader's consumer interface.
+  // The filter goes on for another interval: b from now on, with the clocks that follow the
+  // bounds set as a track's start sets them. Right while every event read so far lies before
+  // b's start: the filter is then the one that had read them with b.
+  void follow(const interval& b);
+  // A copy of the whole state (sounding notes, clocks, channels, every setting) that follows b,
+  // writes into out, which receives a copy of what this filter has written, and reports to
+  // report: the filter a run with bounds b has after the same events, all before b's start.
+  copy_filter fork(const interval& b, track_buffer& out, messages& report) const;
+  // Where the warnings about the events go from now on.
+  void report_to(messages& report) { texts = &report; }
+
+  // The event reader's consumer interface. The per-event handlers (channel.h, retime.h) are
+  // always inlined, so that each event loop that calls them, the copy's and the split's, has
+  // its own code for them and neither gets in the way of the other's optimisation.
   bool at(int32_t time) {
     Mf_currtime = time;
     if (phase != setup_phase::closed) [[unlikely]]
       pass_start();
     return time <= last_tick;
   }
-  void chanmessage(int status, int c1, int c2);
+  // The latest time at which at() still goes on.
+  int32_t last_time() const { return last_tick; }
+  [[gnu::always_inline]] void chanmessage(int status, int c1, int c2);
   void metaevent(int type);
   void sysex();
 
@@ -55,10 +76,10 @@ class copy_filter {
   void copy_metaeot();
 
   // True when the current event lies before the interval, or beyond its end.
-  bool cut_beginning() const { return Mf_currtime < bounds.start_tick; }
-  bool cut_ending() const { return bounds.end_tick > 0 && Mf_currtime > bounds.end_tick; }
+  bool cut_beginning() const { return Mf_currtime < bounds->start_tick; }
+  bool cut_ending() const { return bounds->end_tick > 0 && Mf_currtime > bounds->end_tick; }
   // True at the interval's end bound, where nothing may start.
-  bool at_end_bound() const { return bounds.end_tick > 0 && Mf_currtime == bounds.end_tick; }
+  bool at_end_bound() const { return bounds->end_tick > 0 && Mf_currtime == bounds->end_tick; }
 
   int32_t Mf_currtime = 0;      // absolute time of the input event being handled
   int32_t Mf_currcopytime = 0;  // input time up to which the output track has been written
@@ -69,22 +90,22 @@ class copy_filter {
   bool restrike = false;        // -restrike: the notes sounding at the start are struck again
 
   // Re-timing and the general writers.
-  uint32_t delta_step();
-  void mf_write_midi_event(unsigned kind, int channel, const unsigned char* data, int size);
+  [[gnu::always_inline]] uint32_t delta_step();
+  [[gnu::always_inline]] void mf_write_midi_event(unsigned kind, int channel, const unsigned char* data, int size);
   void mf_write_meta_event(int type, const unsigned char* data, size_t size);
-  void write2(unsigned kind, int channel, int c1, int c2);
-  void write1(unsigned kind, int channel, int c1);
+  [[gnu::always_inline]] void write2(unsigned kind, int channel, int c1, int c2);
+  [[gnu::always_inline]] void write1(unsigned kind, int channel, int c1);
 
   // The channel handlers.
-  void copy_noteoff(int channel, int note, int velocity);
-  void copy_noteon(int channel, int note, int velocity);
-  void copy_pressure(int channel, int note, int pressure);
-  void copy_parameter(int channel, int controller, int value);
-  void copy_program(int channel, int program);
-  void copy_chanpressure(int channel, int pressure);
-  void copy_pitchbend(int channel, int c1, int c2);
-  void open_note(int channel, int note, int velocity);
-  void close_note(int channel, int note);
+  [[gnu::always_inline]] void copy_noteoff(int channel, int note, int velocity);
+  [[gnu::always_inline]] void copy_noteon(int channel, int note, int velocity);
+  [[gnu::always_inline]] void copy_pressure(int channel, int note, int pressure);
+  [[gnu::always_inline]] void copy_parameter(int channel, int controller, int value);
+  [[gnu::always_inline]] void copy_program(int channel, int program);
+  [[gnu::always_inline]] void copy_chanpressure(int channel, int pressure);
+  [[gnu::always_inline]] void copy_pitchbend(int channel, int c1, int c2);
+  [[gnu::always_inline]] void open_note(int channel, int note, int velocity);
+  [[gnu::always_inline]] void close_note(int channel, int note);
   // The note's index in the table, or -1 (reported) for a note number it has no entry for.
   int note_entry(int channel, int note);
   [[gnu::cold]] void illegal_note(int channel, int note);
@@ -114,12 +135,15 @@ class copy_filter {
   void copy_sysex(size_t length, const unsigned char* data);
 
  private:
-  const interval& bounds;
+  // Where the output clock starts and how far the parser reads, as a track's start sets them.
+  void start_clocks();
+
+  const interval* bounds;
   const std::array<bool, 16>* ctocopy;  // channel c (from 0) is copied
-  track_buffer& track;
+  track_buffer* track;
   message_buffer& msg;  // the data of the meta or system-exclusive event being handled
   int32_t last_tick = 0;  // the latest time the parser reads on to: end_tick, or no limit
-  messages& texts;
+  messages* texts;
 
  public:
   note_table notechan;

@@ -13,14 +13,14 @@ namespace tracksnip {
 void copy_filter::mf_write_tempo(int tempo) {
   int32_t d = wrap_sub(Mf_currtime, Mf_currcopytime);
   if (d < 0) {
-    track.eputc(0x00);
+    track->eputc(0x00);
   } else {
-    track.WriteVarLen(checked_delta(d));
+    track->WriteVarLen(checked_delta(d));
     Mf_currcopytime = Mf_currtime;
   }
   const unsigned char event[6] = {0xFF, 0x51, 0x03, static_cast<unsigned char>(tempo >> 16),
                                   static_cast<unsigned char>(tempo >> 8), static_cast<unsigned char>(tempo)};
-  track.append_bytes(event, sizeof event);
+  track->append_bytes(event, sizeof event);
 }
 
 void copy_filter::copy_metaseqnum(int number) {
@@ -62,27 +62,27 @@ void copy_filter::metaevent(int type) {
 void copy_filter::sysex() { copy_sysex(msg.msgleng(), msg.msg()); }
 
 void copy_filter::copy_sysex(size_t length, const unsigned char* data) {
-  track.WriteVarLen(delta_step());
-  track.eputc(0xF0);
+  track->WriteVarLen(delta_step());
+  track->eputc(0xF0);
   if (length - 1 > max_varlen) mferror("system exclusive message too long");
-  track.WriteVarLen(static_cast<uint32_t>(length - 1));
-  track.append_bytes(data + 1, length - 1);
+  track->WriteVarLen(static_cast<uint32_t>(length - 1));
+  track->append_bytes(data + 1, length - 1);
 }
 
 void copy_filter::copy_metaeot() {
-  track.eputc(0x0A);
+  track->eputc(0x0A);
   Mf_currcopytime = wrap_add(Mf_currcopytime, 10);
-  track.append_bytes(end_of_track, sizeof end_of_track);
+  track->append_bytes(end_of_track, sizeof end_of_track);
 }
 
 void copy_filter::writechanmsg_at_0() {
-  int32_t duration = wrap_sub(bounds.end_tick, bounds.start_tick);
+  int32_t duration = wrap_sub(bounds->end_tick, bounds->start_tick);
   if (duration < 0) duration = 1000;
   const unsigned char note_on[4] = {0x00, 0x9F, 0x00, 0x00};
   const unsigned char note_off[3] = {0x8F, 0x00, 0x00};
-  track.append_bytes(note_on, sizeof note_on);
-  track.WriteVarLen(checked_delta(duration));
-  track.append_bytes(note_off, sizeof note_off);
+  track->append_bytes(note_on, sizeof note_on);
+  track->WriteVarLen(checked_delta(duration));
+  track->append_bytes(note_off, sizeof note_off);
 }
 
 }  // namespace tracksnip

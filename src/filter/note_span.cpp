@@ -12,9 +12,17 @@ note_span::note_span(const interval& bounds, const std::array<bool, 16>& channel
     : given(bounds), start(std::max(bounds.start_tick, 0)), selected(channels) {}
 
 void note_span::read_track(smf_input& in, message_buffer& msg) {
-  sounding.clear();
-  int32_t reached = read_events(in, msg, *this);
+  start_track();
+  end_track(read_events(in, msg, *this));
+}
+
+void note_span::end_track(int32_t reached) {
   if (!sounding.empty()) stop(past_end(reached) ? given.end_tick : reached);
+}
+
+void note_span::follow(const interval& bounds) {
+  given = bounds;
+  start = std::max(bounds.start_tick, 0);
 }
 
 void note_span::chanmessage(int status, int c1, int c2) {
@@ -31,9 +39,9 @@ void note_span::chanmessage(int status, int c1, int c2) {
   }
 }
 
-interval note_span::trimmed() const {
-  if (first < 0) return given;
-  return interval{first, last_stop > first ? last_stop : given.end_tick};
+interval note_span::trimmed(const interval& given, found span) {
+  if (span.first < 0) return given;
+  return interval{span.first, span.last_stop > span.first ? span.last_stop : given.end_tick};
 }
 
 }  // namespace tracksnip

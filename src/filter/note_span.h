@@ -24,7 +24,29 @@ class note_span {
   void read_track(smf_input& in, message_buffer& msg);
   // The interval from the first note struck to the last stop; without a note struck inside it,
   // the interval as given, and without a stop after that note, the end as given.
-  interval trimmed() const;
+  interval trimmed() const { return trimmed(given, result()); }
+
+  // For a split, which reads each track once for all its pieces. A track starts with no note
+  // sounding; it ends at reached, the time of the first event past the end bound or of the
+  // track's last event.
+  void start_track() { sounding.clear(); }
+  void end_track(int32_t reached);
+  // The span goes on for another interval, which no event read so far reaches.
+  void follow(const interval& bounds);
+  // What the tracks read so far found: taken from one span, given to another that goes on
+  // with the same piece in the next track.
+  struct found {
+    int32_t first = -1, last_stop = -1;
+  };
+  found result() const { return {first, last_stop}; }
+  // The interval given as trimmed() narrows it with what the span found.
+  static interval trimmed(const interval& given, found span);
+  // A note is sounding.
+  bool sounds() const { return !sounding.empty(); }
+  void resume(found earlier) {
+    first = earlier.first;
+    last_stop = earlier.last_stop;
+  }
 
   // The event reader's consumer interface.
   bool at(int32_t time) {

@@ -13,7 +13,7 @@ namespace tracksnip {
 // then follows events inside the interval.
 inline uint32_t copy_filter::delta_step() {
   int32_t d = wrap_sub(Mf_currtime, Mf_currcopytime);
-  if (Mf_currtime >= bounds.start_tick) Mf_currcopytime = Mf_currtime;
+  if (Mf_currtime >= bounds->start_tick) Mf_currcopytime = Mf_currtime;
   if (d < 0) return 0;
   if (static_cast<uint32_t>(d) > max_varlen) [[unlikely]] delta_too_large();
   return static_cast<uint32_t>(d);
@@ -23,7 +23,7 @@ inline void copy_filter::mf_write_midi_event(unsigned kind, int channel, const u
                                              int size) {
   uint32_t delta = delta_step();
   if (channel > 15) [[unlikely]] channel_out_of_range();
-  unsigned char* p = track.reserve(4 + 1 + 2);
+  unsigned char* p = track->reserve(4 + 1 + 2);
   if (delta < 0x80) [[likely]]
     *p++ = static_cast<unsigned char>(delta);
   else
@@ -31,7 +31,7 @@ inline void copy_filter::mf_write_midi_event(unsigned kind, int channel, const u
   p[0] = static_cast<unsigned char>(kind | static_cast<unsigned>(channel));
   p[1] = data[0];
   if (size == 2) p[2] = data[1];
-  track.commit(p + 1 + size);
+  track->commit(p + 1 + size);
 }
 
 inline void copy_filter::write2(unsigned kind, int channel, int c1, int c2) {
@@ -47,11 +47,11 @@ inline void copy_filter::write1(unsigned kind, int channel, int c1) {
 inline void copy_filter::mf_write_meta_event(int type, const unsigned char* data, size_t size) {
   uint32_t delta = delta_step();
   if (size > max_varlen) mferror("meta event too long");
-  unsigned char* p = put_varlen(track.reserve(4 + 2 + 4), delta);
+  unsigned char* p = put_varlen(track->reserve(4 + 2 + 4), delta);
   *p++ = 0xFF;
   *p++ = static_cast<unsigned char>(type);
-  track.commit(put_varlen(p, static_cast<uint32_t>(size)));
-  track.append_bytes(data, size);
+  track->commit(put_varlen(p, static_cast<uint32_t>(size)));
+  track->append_bytes(data, size);
 }
 
 // A note number above 127 has no entry: it is reported and the table is left alone.

@@ -13,17 +13,17 @@ void copy_filter::open_setup() {
 
 // Called for each event while the phase is open, with Mf_currtime at the event.
 void copy_filter::pass_start() {
-  if (phase == setup_phase::before_start && Mf_currtime >= bounds.start_tick) {
+  if (phase == setup_phase::before_start && Mf_currtime >= bounds->start_tick) {
     reach_start();
     phase = setup_phase::at_start;
   }
-  if (phase == setup_phase::at_start && Mf_currtime > bounds.start_tick) close_setup();
+  if (phase == setup_phase::at_start && Mf_currtime > bounds->start_tick) close_setup();
 }
 
 setup_events::id copy_filter::write_chased(unsigned kind, int channel, int c1, int c2) {
-  size_t begin = track.length();
+  size_t begin = track->length();
   write2(kind, channel, c1, c2);
-  return setup.keep(track, begin);
+  return setup.keep(*track, begin);
 }
 
 // The notes sounding at the first event at or after the start are held across it. With
@@ -33,14 +33,14 @@ void copy_filter::reach_start() {
   held = notechan;
   if (!restrike) return;
   int32_t now = Mf_currtime;
-  Mf_currtime = bounds.start_tick;
+  Mf_currtime = bounds->start_tick;
   held.each_sounding([this](size_t i) {
-    size_t begin = track.length();
+    size_t begin = track->length();
     int channel = static_cast<int>(i / 128), note = static_cast<int>(i % 128);
     write2(0x90, channel, note, held.velocity(i));
     int pressure = chase ? chased.take_pressure(setup, i) : -1;
     if (pressure >= 0) write2(0xA0, channel, note, pressure);
-    restruck[i] = setup.keep(track, begin);
+    restruck[i] = setup.keep(*track, begin);
   });
   Mf_currtime = now;
 }
@@ -58,7 +58,7 @@ bool copy_filter::end_held_note(int channel, int note) {
 // In a track that ended before the start, held stays empty: its end switched its notes off.
 void copy_filter::close_setup() {
   if (chase) chased.release_pressures(setup, held);
-  setup.compact(track);
+  setup.compact(*track);
   phase = setup_phase::closed;
 }
 

@@ -49,6 +49,12 @@ class track_buffer {
   void WriteVarLen(uint32_t value) { commit(put_varlen(reserve(4), value)); }
   // Appends n bytes in one copy.
   void append_bytes(const unsigned char* data, size_t n);
+  // The contents become a copy of other's.
+  void assign(const track_buffer& other) {
+    if (&other == this) return;
+    trackdata_length = 0;
+    append_bytes(other.data(), other.length());
+  }
 
   unsigned char* data() { return trackdata; }
   const unsigned char* data() const { return trackdata; }

@@ -1,8 +1,10 @@
 """Shared pieces of the end-to-end tests: the built binary, the corpus, temporary folders,
-and two independent judges of a MIDI file (midicsv and mido)."""
+two independent judges of a MIDI file (midicsv and mido), and the program's conversion of
+seconds into ticks."""
 import glob
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -69,6 +71,34 @@ def judged_files():
             continue
         files.append(f)
     return files
+
+
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def tempo_segments(first_track, division):
+    """(tick, tempo, seconds) records as the program keeps them: seconds in single precision."""
+    segs = [(0, 500000, 0.0)]
+    tick, current = 0, 500000
+    for m in first_track:
+        tick += m.time
+        if m.type == "set_tempo":
+            t0, _, s0 = segs[-1]
+            segs.append((tick, m.tempo, f32(s0 + current * (tick - t0) / (1e6 * division))))
+            current = m.tempo
+    return segs[:1999]
+
+
+def seconds_to_tick(segs, s, division):
+    """The tick of s seconds as the program converts it: s in single precision, truncated."""
+    s = f32(s)
+    for j in range(1, len(segs)):
+        if segs[j][2] > s:
+            (ta, _, sa), (tb, _, sb) = segs[j - 1], segs[j]
+            return int(ta + (tb - ta) * ((s - sa) / (sb - sa)))
+    tk, tempo_k, sk = segs[-1]
+    return int(tk + ((s - sk) * division * 1e6) / tempo_k)
 
 
 def absolute(track):

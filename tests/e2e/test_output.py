@@ -20,7 +20,8 @@ class Texts(TempDirTest):
         self.assertEqual((status, out), (1, b""))
         self.assertTrue(err.startswith("tracksnip version 1.10 September 22 2006\n\n"))
         self.assertIn("-tobeat %f\n-replace trk,loc,val\n-list  list what the file (or the cut) holds\n", err)
-        self.assertTrue(err.endswith("-nofiller  no filler note pair\n"))
+        self.assertTrue(err.endswith("-nofiller  no filler note pair\n"
+                                     "-every LEN  split into pieces of LEN (10s, 8bars, 16beats, 1920ticks)\n"))
         self.assertEqual(run(["--help", "a", "b"]), (0, err.encode(), ""))  # asked for
         self.assertEqual(run(["-h", "a", "b"]), (1, err.encode(), ""))
         self.assertEqual(run(["--version"])[:2], (0, b"1.10 September 22 2006\n"))

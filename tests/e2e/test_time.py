@@ -2,39 +2,10 @@
 checked against mido's own tick/second conversion, and the cut against the tick that the
 conversion rules give (single-precision seconds, truncation toward zero)."""
 import os
-import struct
 import unittest
 
-import mido
-from common import SOURCE, TempDirTest, corpus_files, judged_files, load, mido_seconds, run
+from common import SOURCE, TempDirTest, corpus_files, judged_files, load, mido_seconds, run, seconds_to_tick, tempo_segments
 from smfbuild import eot, ev, meta, smf, tempo, track
-
-
-def f32(x):
-    return struct.unpack("f", struct.pack("f", x))[0]
-
-
-def tempo_segments(first_track, division):
-    """(tick, tempo, seconds) records as the program keeps them: seconds in single precision."""
-    segs = [(0, 500000, 0.0)]
-    tick, current = 0, 500000
-    for m in first_track:
-        tick += m.time
-        if m.type == "set_tempo":
-            t0, _, s0 = segs[-1]
-            segs.append((tick, m.tempo, f32(s0 + current * (tick - t0) / (1e6 * division))))
-            current = m.tempo
-    return segs[:1999]
-
-
-def seconds_to_tick(segs, s, division):
-    s = f32(s)
-    for j in range(1, len(segs)):
-        if segs[j][2] > s:
-            (ta, _, sa), (tb, _, sb) = segs[j - 1], segs[j]
-            return int(ta + (tb - ta) * ((s - sa) / (sb - sa)))
-    tk, tempo_k, sk = segs[-1]
-    return int(tk + ((s - sk) * division * 1e6) / tempo_k)
 
 
 def many_tempos():

@@ -1,9 +1,15 @@
 // The library interface: a cut into memory gives the bytes and texts of the command line's run,
-// runs in several threads at once do not disturb each other, and no failure escapes as an
-// exception.
+// runs in several threads at once do not disturb each other, a split writes the pieces that cuts
+// with their bounds write, and no failure escapes as an exception.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "helpers.h"
@@ -148,4 +154,34 @@ TEST(Api, AListingsOutcomes) {
     EXPECT_EQ(r.out_text.rfind("File     (from memory)", 0) == 0, c.listed) << c.name << "\n" << r.out_text;
     EXPECT_EQ(r.err_text, c.err) << c.name;
   }
+}
+
+TEST(Api, CutPiecesWritesTheCutsOfThePiecesBounds) {
+  char dir_template[] = "/tmp/tracksnip-test-XXXXXX";
+  std::filesystem::path dir = mkdtemp(dir_template);
+  bytes input = song();
+  std::ofstream(dir / "in.mid", std::ios::binary)
+      .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+  tracksnip::options o = parse({"-chns", "1,10", "-every", "2beats"});  // 64 notes of 480 ticks: 32 pieces
+  tracksnip::result r = tracksnip::cut_pieces(o, (dir / "in.mid").string(), (dir / "p%02d.mid").string());
+  ASSERT_EQ(r.status, 0) << r.err_text;
+  double total = 0;
+  for (int k = 1; k <= 32; k++) {
+    o.every.reset();
+    o.start_tick = (k - 1) * 960;
+    o.end_tick = k < 32 ? k * 960 : -1;
+    tracksnip::result single = tracksnip::cut(o, input);
+    char name[32];
+    std::snprintf(name, sizeof name, "p%02d.mid", k);
+    std::ifstream piece(dir / name, std::ios::binary);
+    EXPECT_EQ(bytes(std::istreambuf_iterator<char>(piece), {}), bytes(single.bytes.begin(), single.bytes.end())) << k;
+    total += single.duration;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "p33.mid"));
+  EXPECT_DOUBLE_EQ(r.duration, total);
+  EXPECT_EQ(std::count(r.out_text.begin(), r.out_text.end(), '\n'), 32);
+  r = tracksnip::cut_pieces(parse({}), (dir / "in.mid").string(), (dir / "q%d.mid").string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err_text, "Error: a split needs the pieces' length (-every)\n");
+  std::filesystem::remove_all(dir);
 }

@@ -1,8 +1,7 @@
 // The filter's writers and the note table, driven directly.
 #include <gtest/gtest.h>
 
-#include "filter/copy_filter.h"
-#include "filter/retime.h"
+#include "filter/channel.h"
 #include "filter/setup_events.h"
 #include "helpers.h"
 

@@ -130,6 +130,34 @@ TEST(Options, Values) {
   EXPECT_EQ(parse({"-tobar", "16"}).opts.end_bar->beat, 0.0);  // the whole bar
 }
 
+TEST(Options, PieceLengths) {
+  using length = options::piece_length;
+  struct {
+    const char* value;
+    length::unit_kind unit;
+    double amount;
+  } cases[] = {
+      {"10s", length::seconds, 10},    {"0.5s", length::seconds, 0.5},     {"1:30", length::seconds, 90},
+      {"0:07.5", length::seconds, 7.5}, {"16beats", length::beats, 16},   {"1.5beats", length::beats, 1.5},
+      {"8bars", length::bars, 8},      {"1920ticks", length::ticks, 1920},
+  };
+  for (const auto& c : cases) {
+    parse_result p = parse({"-every", c.value});
+    ASSERT_TRUE(p.proceed) << c.value << p.err_text;
+    ASSERT_TRUE(p.opts.every) << c.value;
+    EXPECT_EQ(p.opts.every->unit, c.unit) << c.value;
+    EXPECT_EQ(p.opts.every->amount, c.amount) << c.value;
+  }
+  EXPECT_FALSE(parse({}).opts.every);
+  for (const char* wrong : {"10", "s", "0s", "0:00", "-5s", "1.5ticks", "2.5bars", "0ticks", "10m", "10 s", "1:60",
+                            "1:", ":30", "1:30s", "2147483648ticks", "beats", "1e3s"}) {
+    parse_result p = parse({"-every", wrong});
+    EXPECT_FALSE(p.proceed) << wrong;
+    EXPECT_EQ(p.err_text, std::string("Error: -every needs a length such as 10s, 8bars, 16beats or 1920ticks, not ") +
+                              wrong + "\n");
+  }
+}
+
 TEST(Options, AnOptionWhoseValueWouldBeAFileNameNeedsAValue) {
   for (std::vector<std::string> args : {std::vector<std::string>{"tracksnip", "-fromsec", "in.mid", "out.mid"},
                                         {"tracksnip", "-trks", "1", "-chns", "in.mid", "out.mid"}}) {
@@ -206,7 +234,9 @@ static const char usage[] =
     "-chase  carry controllers and bends set before the start\n"
     "-restrike  strike again the notes sounding at the start\n"
     "-trim  from the first note to where the last one stops\n"
-    "-nofiller  no filler note pair\n";
+    "-nofiller  no filler note pair\n"
+    "-every LEN  split into pieces of LEN (10s, 8bars, 16beats, 1920ticks)\n";
+
 
 TEST(Options, VersionAndUsage) {
   struct {

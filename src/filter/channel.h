@@ -1,0 +1,75 @@
+// The channel-message handlers: channels are chosen by ctocopy, time by the interval's start;
+// program changes and channel pressure are set-up and are copied from before it too, and with
+// -chase so are the controllers, bends and key pressures that still hold at the start. Always
+// inlined, so that each event loop that calls them per event (the copy's, the split's) has
+// them in its own code.
+#pragma once
+
+#include "filter/copy_filter.h"
+#include "filter/retime.h"
+
+namespace tracksnip {
+
+inline void copy_filter::copy_noteoff(int channel, int note, int velocity) {
+  bool unstruck = phase == setup_phase::at_start && end_held_note(channel, note);
+  close_note(channel, note);
+  if (!cut_beginning() && !unstruck) write2(0x80, channel, note, velocity);
+}
+
+// A note struck at the end bound would last no time: it is neither written nor tracked.
+inline void copy_filter::copy_noteon(int channel, int note, int velocity) {
+  if (velocity > 0 && at_end_bound()) return;
+  bool unstruck = phase == setup_phase::at_start && end_held_note(channel, note) && velocity == 0;
+  if (velocity > 0) {
+    open_note(channel, note, velocity);
+    if (chasing()) chased.note_struck(setup, channel, note);
+  } else {
+    close_note(channel, note);
+  }
+  if (!cut_beginning() && !unstruck) write2(0x90, channel, note, velocity);
+}
+
+inline void copy_filter::copy_pressure(int channel, int note, int pressure) {
+  if (!cut_beginning())
+    write2(0xA0, channel, note, pressure);
+  else if (chasing())
+    chased.key_pressure(setup, channel, note, pressure, write_chased(0xA0, channel, note, pressure));
+}
+
+inline void copy_filter::copy_parameter(int channel, int controller, int value) {
+  if (!cut_beginning())
+    write2(0xB0, channel, controller, value);
+  else if (chasing())
+    chased.controller(setup, channel, controller, write_chased(0xB0, channel, controller, value));
+}
+
+inline void copy_filter::copy_program(int channel, int program) {
+  write1(0xC0, channel, program);
+  if (chasing()) chased.program(channel);
+}
+
+inline void copy_filter::copy_chanpressure(int channel, int pressure) { write1(0xD0, channel, pressure); }
+
+inline void copy_filter::copy_pitchbend(int channel, int c1, int c2) {
+  if (!cut_beginning())
+    write2(0xE0, channel, c1, c2);
+  else if (chasing())
+    chased.pitch_bend(setup, channel, write_chased(0xE0, channel, c1, c2));
+}
+
+inline void copy_filter::chanmessage(int status, int c1, int c2) {
+  int channel = status & 0x0F;
+  if (!cut_beginning()) nochanmsg = 0;
+  if (!(*ctocopy)[static_cast<size_t>(channel)]) return;
+  switch (status & 0xF0) {
+    case 0x80: copy_noteoff(channel, c1, c2); break;
+    case 0x90: copy_noteon(channel, c1, c2); break;
+    case 0xA0: copy_pressure(channel, c1, c2); break;
+    case 0xB0: copy_parameter(channel, c1, c2); break;
+    case 0xC0: copy_program(channel, c1); break;
+    case 0xD0: copy_chanpressure(channel, c1); break;
+    case 0xE0: copy_pitchbend(channel, c1, c2); break;
+  }
+}
+
+}  // namespace tracksnip

@@ -1,0 +1,286 @@
+"""The split into pieces (-every). Each piece is byte for byte the file that a single run with
+the same options and the piece's bounds as -from/-to in ticks writes, and its line on standard
+output is that run's duration line: on built files and on every corpus file that parses, in
+ticks, beats, bars (across meter changes) and seconds (across tempo changes), with channel and
+track lists, the set-up carried to each piece's start (-chase, -restrike), each piece narrowed
+to its sound (-trim) and with the cut's own bounds. The pieces together hold every note of the
+cut once (judged by mido). Then the output name rule, a damaged input (no piece is written),
+an output that cannot be opened, and a split into more pieces than the process may open files."""
+import os
+import resource
+import subprocess
+import unittest
+
+from common import BINARY, TempDirTest, absolute, judged_files, load, run, seconds_to_tick, tempo_segments
+from smfbuild import eot, ev, meta, smf, sysex, tempo, track
+
+NAME_ERROR = "Error: the output name needs one %d (or %03d) for the piece number\n"
+
+
+def song():
+    """Six tracks over 16320 ticks: tempo changes and metas, meters of 4/4, 3/4 from tick 7680 and
+    6/8 from tick 12680 (inside a bar), notes that cross bar lines and start on them, set-up events
+    (programs, channel pressure, controllers, bends, sysex) along the way, a drum track, a short
+    track, one of metas only, and an empty one."""
+    conductor = track(meta(0, 0x03, b"song"), tempo(0, 500000), meta(0, 0x58, bytes([4, 2, 24, 8])),
+                      tempo(1920, 400000), meta(1000, 0x01, b"verse"), tempo(2840, 750000),
+                      meta(1920, 0x58, bytes([3, 2, 24, 8])), meta(5000, 0x58, bytes([6, 3, 24, 8])), eot(2400))
+    melody = [ev(0, 0xC0, 5)]
+    for i in range(34):
+        melody += [ev(0, 0x90, 60 + i % 7, 90), ev(120, 0xB0, 7, i), ev(120, 0xE0, 0, 64 + i % 3)]
+        if i % 5 == 0:
+            melody += [ev(0, 0xC0, i), ev(0, 0xD0, i)]
+        melody += [ev(240, 0x80, 60 + i % 7, 0)]  # each note lasts 480 ticks; the next starts there
+    drums = []
+    for i in range(17):
+        drums += [ev(0, 0x99, 36, 100), ev(240, 0x89, 36, 0), ev(0, 0x99, 42, 80), ev(240, 0x99, 42, 0)]
+    short = track(sysex(0, b"\x7e\x7f\x09\x01\xf7"), ev(100, 0x92, 50, 70), ev(3000, 0x82, 50, 0), eot())
+    metas = track(meta(500, 0x06, b"marker"), eot(4000))
+    return smf(1, 480, conductor, track(*melody, eot(0)), track(*drums, eot(0)), short, metas, track())
+
+
+def many_tempos():
+    events = [tempo(0 if i == 0 else 240, 700000 - 12000 * i) for i in range(40)]
+    notes = []
+    for i in range(80):
+        notes += [ev(0, 0x90, 60 + i % 12, 80), ev(120, 0x80, 60 + i % 12, 0)]
+    return smf(1, 480, track(*events, eot(0)), track(*notes, eot()))
+
+
+def declared_tracks(path):
+    with open(path, "rb") as f:
+        return int.from_bytes(f.read(12)[10:12], "big")
+
+
+def file_length(src):
+    return max((sum(m.time for m in t) for t in src.tracks), default=0)
+
+
+def bar_lines(first_track, division, until):
+    """The ticks where bars start, up to until: a meter rules from its time signature, which
+    starts a bar (ending the one before early when it falls inside it); 4/4 before the first."""
+    meters, tick = [(0, 4, 4)], 0
+    for m in first_track:
+        tick += m.time
+        if m.type == "time_signature":
+            meters = [x for x in meters if x[0] < tick] + [(tick, m.numerator, m.denominator)]
+    lines = []
+    for i, (at, num, den) in enumerate(meters):
+        stop = meters[i + 1][0] if i + 1 < len(meters) else until
+        step = num * division * 4 / den
+        j = 0
+        while at + j * step < stop:
+            lines.append(int(at + j * step))
+            j += 1
+    return lines
+
+
+def piece_bounds(src, length, start=0, start_seconds=0.0, end=None):
+    """The bounds (from, to) of every piece in ticks, to None where the last piece ends with the
+    file: boundaries every length (ticks, quarter notes through the division, bars from the bar
+    line at start, or seconds through the tempo map, counted from start_seconds) from start on,
+    up to end or the file's length."""
+    division = src.ticks_per_beat
+    segs = tempo_segments(src.tracks[0], division) if src.tracks else [(0, 500000, 0.0)]
+    lines = bar_lines(src.tracks[0], division, 1 << 20) if src.tracks else []
+    for unit, boundary in (("ticks", lambda k: start + k * int(amount)),
+                           ("bars", lambda k: lines[lines.index(start) + k * int(amount)]),
+                           ("beats", lambda k: start + int(k * amount * division)),
+                           ("s", lambda k: seconds_to_tick(segs, start_seconds + k * amount, division) if k else start)):
+        if length.endswith(unit):
+            amount = float(length[:-len(unit)])
+            break
+    stop = file_length(src) if end is None else end
+    bounds, k = [], 1
+    while boundary(k) < stop:
+        bounds.append((boundary(k - 1), boundary(k)))
+        k += 1
+    return bounds + [(boundary(k - 1), end)]
+
+
+class Pieces(TempDirTest):
+    def split(self, args, pattern="p-%03d.mid"):
+        """Runs a split into the test folder; returns (status, the lines it printed, stderr)."""
+        status, out, err = run(args + [self.path(pattern)])
+        return status, out.decode().splitlines(), err
+
+    def check_pieces(self, source, length, options=(), bounds_options=(), bounds=None):
+        """The split of source into pieces of length against one single run per piece."""
+        for name in os.listdir(self.dir):
+            if name.startswith("p-"):
+                os.remove(self.path(name))
+        status, lines, err = self.split(list(options) + list(bounds_options) + ["-every", length, source])
+        self.assertEqual(status, 0, err)
+        bounds = bounds or piece_bounds(load(source), length)
+        self.assertEqual(len(lines), len(bounds))
+        for k, (start, end) in enumerate(bounds, 1):
+            single = list(options) + ["-from", str(start)] + ([] if end is None else ["-to", str(end)])
+            s_status, s_out, s_err = run(single + [source, self.path("single.mid")])
+            self.assertEqual(s_status, 0, s_err)
+            name = self.path("p-%03d.mid" % k)
+            self.assertEqual(lines[k - 1], "%s %s" % (name, s_out.decode().strip()), "piece %d" % k)
+            self.assertEqual(self.read("p-%03d.mid" % k), self.read("single.mid"), "piece %d %r" % (k, single))
+        self.assertFalse(os.path.exists(self.path("p-%03d.mid" % (len(bounds) + 1))))
+        self.assertEqual(self.leftovers(), [])
+        return bounds
+
+    def test_pieces_of_a_built_song_are_single_cuts(self):
+        source = self.write("song.mid", song())
+        src = load(source)
+        segs = tempo_segments(src.tracks[0], 480)
+        cases = [  # length, options, the cut's own bounds, and those bounds as piece_bounds takes them
+            ("1920ticks", [], [], {}),
+            ("1000ticks", ["-chns", "1,10"], [], {}),
+            ("4beats", ["-trks", "2,4"], [], {}),  # track 1 kept for its tempo map
+            ("2.5beats", ["-trks", "3,5,6"], [], {}),
+            ("0.7s", [], [], {}),  # across three tempos
+            ("1.5s", ["-chns", "1"], ["-fromsec", "0.5"],
+             {"start": seconds_to_tick(segs, 0.5, 480), "start_seconds": 0.5}),
+            ("1920ticks", [], ["-from", "960", "-to", "20000"], {"start": 960, "end": 20000}),  # past the file
+            ("1900ticks", ["-chns", "3"], ["-to", "5000"], {"end": 5000}),
+            ("97ticks", [], ["-from", "1000", "-to", "3000"], {"start": 1000, "end": 3000}),
+            ("3000ticks", [], ["-frombeat", "1", "-tobeat", "15"], {"start": 480, "end": 7200}),
+            ("1bars", [], [], {}),  # across both meter changes, one inside a bar
+            ("2bars", ["-chns", "1"], ["-frombar", "2", "-tobar", "9"], {"start": 1920, "end": 14120}),
+            # Each piece carries to its start what a single run with its bounds carries.
+            ("1000ticks", ["-chase", "-restrike"], [], {}),
+            ("700ticks", ["-chase"], ["-from", "700"], {"start": 700}),
+            ("2.5beats", ["-restrike", "-nofiller", "-nochns", "10"], [], {}),
+            ("1bars", ["-chase", "-restrike", "-notrks", "4"], ["-to", "9000"], {"end": 9000}),
+            # Each piece narrowed to its own sound, as a single run's -trim narrows it.
+            ("1920ticks", ["-trim"], [], {}),
+            ("1000ticks", ["-trim", "-chns", "3"], [], {}),  # pieces without a note keep their bounds
+            ("700ticks", ["-trim", "-chase", "-trks", "2,4"], ["-from", "300", "-to", "9000"], {"start": 300, "end": 9000}),
+        ]
+        for length, options, bounds_options, where in cases:
+            with self.subTest(length=length, options=options, bounds=bounds_options):
+                self.check_pieces(source, length, options, bounds_options, piece_bounds(src, length, **where))
+
+    def test_the_pieces_hold_every_note_of_the_cut_once(self):
+        source = self.write("song.mid", song())
+        src = load(source)
+        for length, options, start, end in [("1920ticks", [], 0, None), ("1.1s", [], 0, None),
+                                            ("700ticks", ["-from", "500", "-to", "6000"], 500, 6000)]:
+            with self.subTest(length=length, options=options):
+                status, lines, err = self.split(options + ["-every", length, source])
+                self.assertEqual(status, 0, err)
+                bounds = piece_bounds(src, length, start=start, end=end)
+                for i, t in enumerate(src.tracks):
+                    want = sorted((tick, m.channel, m.note) for tick, m in absolute(t)
+                                  if m.type == "note_on" and m.velocity > 0 and tick >= start
+                                  and (end is None or tick < end))
+                    got = sorted((tick + b[0], m.channel, m.note) for k, b in enumerate(bounds, 1)
+                                 for tick, m in absolute(load(self.path("p-%03d.mid" % k)).tracks[i])
+                                 if m.type == "note_on" and m.velocity > 0)
+                    self.assertEqual(got, want, "track %d" % (i + 1))
+
+    def test_pieces_of_every_corpus_file_are_single_cuts(self):
+        files = [f for f in judged_files() if len(load(f).tracks) == declared_tracks(f)]  # mido sees them all
+        self.assertGreater(len(files), 250)
+        for f in files:
+            src = load(f)
+            ticks = "%dticks" % (file_length(src) // 3 + 1)
+            sets = [(ticks, []), (ticks, ["-chns", "1,10"]), (ticks, ["-trks", "1,2" if len(src.tracks) > 1 else "1"]),
+                    (ticks, ["-chase", "-restrike"]), (ticks, ["-trim"])]
+            signatures = [m for m in src.tracks[0] if m.type == "time_signature"] if src.tracks else []
+            if 0 < src.ticks_per_beat < 0x8000 and all(0 < m.numerator and m.denominator <= 256 for m in signatures):
+                bars = len(bar_lines(src.tracks[0], src.ticks_per_beat, file_length(src)))
+                sets.append(("%dbars" % max(bars // 3, 1), ["-chase"]))
+            if not src.ticks_per_beat & 0x8000 and src.ticks_per_beat and src.tracks:
+                tick, tempo_at, seconds = tempo_segments(src.tracks[0], src.ticks_per_beat)[-1]
+                total = seconds + (file_length(src) - tick) * tempo_at / (1e6 * src.ticks_per_beat)
+                if total > 0.1:
+                    sets.append(("%.3fs" % (total / 2.5), []))
+            for length, options in sets:
+                with self.subTest(os.path.relpath(f), length=length, options=options):
+                    self.check_pieces(f, length, options)
+
+    def test_a_track_the_input_lacks(self):
+        notes = track(ev(0, 0x90, 60, 90), ev(3000, 0x80, 60, 0), eot())
+        source = self.write("short.mid", smf(1, 480, notes, notes, ntrks=3))
+        for options in ([], ["-trks", "2,3"]):
+            with self.subTest(options=options):
+                self.check_pieces(source, "1000ticks", options, bounds=[(0, 1000), (1000, 2000), (2000, None)])
+                status, _, err = self.split(options + ["-every", "1000ticks", source])
+                self.assertEqual(err, "Error: track 3 is missing from the input\n")  # once, not per piece
+
+    def test_one_piece_is_the_single_run(self):
+        source = self.write("song.mid", song())
+        for length, options, verbatim in [("100000ticks", [], True), ("1:00", ["-chns", "2"], False),
+                                          ("40beats", ["-from", "1000"], False)]:
+            with self.subTest(length=length, options=options):
+                status, lines, err = self.split(options + ["-every", length, source])
+                self.assertEqual((status, len(lines)), (0, 1), err)
+                start = ["-from", "0"] if "-from" not in options else []
+                s_status, s_out, _ = run(start + options + [source, self.path("single.mid")])
+                self.assertEqual(lines[0], "%s %s" % (self.path("p-001.mid"), s_out.decode().strip()))
+                self.assertEqual(self.read("p-001.mid"), self.read("single.mid"))
+                self.assertEqual(self.read("p-001.mid")[14:] == song()[14:], verbatim)  # -from 0 alone copies
+
+    def test_many_pieces_with_few_files_open(self):
+        source = self.write("song.mid", song())
+        limit = lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (12, 12))  # noqa: E731
+        p = subprocess.run([BINARY, "-every", "10ticks", source, self.path("p-%d.mid")], capture_output=True,
+                           preexec_fn=limit)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        self.assertEqual(len(p.stdout.splitlines()), 1632)
+        self.assertEqual(len(os.listdir(self.dir)), 1633)
+        status, out, _ = run(["-from", "4000", "-to", "4010", source, self.path("single.mid")])
+        self.assertEqual(self.read("p-401.mid"), self.read("single.mid"))
+
+    def test_standard_input_is_split_as_the_file(self):
+        source = self.write("song.mid", song())
+        status, out, _ = run(["-every", "2000ticks", "-", self.path("in-%d.mid")], stdin=song())
+        self.assertEqual(status, 0)
+        self.split(["-every", "2000ticks", source])
+        for k in range(1, 6):
+            self.assertEqual(self.read("in-%d.mid" % k), self.read("p-%03d.mid" % k))
+
+
+class Mistakes(TempDirTest):
+    def test_output_names_and_lengths(self):
+        source = self.write("song.mid", song())
+        cases = [  # the output name, the length, the error
+            ("p.mid", "10s", NAME_ERROR), ("p-%d-%d.mid", "10s", NAME_ERROR), ("p-%s.mid", "10s", NAME_ERROR),
+            ("p-%%d.mid", "10s", NAME_ERROR), ("p-%3d.mid", "10s", NAME_ERROR), ("p-%010d.mid", "10s", NAME_ERROR),
+            ("-", "10s", "Error: -every writes one file per piece, so its output cannot be - (standard output)\n"),
+            ("p-%d.mid", "10", "Error: -every needs a length such as 10s, 8bars, 16beats or 1920ticks, not 10\n"),
+            ("p-%d.mid", "0.0001s", "Error: -every makes a piece shorter than one tick, at tick 0\n"),
+        ]
+        for pattern, length, error in cases:
+            with self.subTest(pattern=pattern, length=length):
+                out = pattern if pattern == "-" else self.path(pattern)
+                self.assertEqual(run(["-every", length, source, out]), (1, b"", error))
+                self.assertEqual(sorted(os.listdir(self.dir)), ["song.mid"])
+        # The name is checked before the input is opened.
+        self.assertEqual(run(["-every", "10s", self.path("none.mid"), self.path("p.mid")]), (1, b"", NAME_ERROR))
+        self.assertEqual(run(["-every", "10s", "-replace", "1,0,0", source, self.path("p%d.mid")]),
+                         (1, b"", "Error: -every splits a cut and -replace patches a byte: give one of them\n"))
+
+    def test_a_damaged_track_leaves_no_piece(self):
+        good = [ev(0, 0x90, 60, 90), ev(960, 0x80, 60, 0)] * 6
+        damaged = smf(1, 480, track(tempo(0, 500000), eot()), track(*good, eot()),
+                      track(*good[:4], ev(10, 0xF4), *good[4:], eot()), track(*good, eot()))
+        source = self.write("damaged.mid", damaged)
+        self.write("p-002.mid", b"precious")
+        offset = damaged.index(b"\x0a\xf4") + 1
+        for bounds in ([], ["-to", "4000"]):  # found by the length prescan, or by the split itself
+            with self.subTest(bounds=bounds):
+                status, out, err = run(bounds + ["-every", "1000ticks", source, self.path("p-%03d.mid")])
+                self.assertEqual((status, out), (1, b""))
+                self.assertEqual(err, "Error: unexpected byte: 0xf4\n  in %s, track 3, at byte %d\n" % (source, offset))
+                self.assertEqual(sorted(os.listdir(self.dir)), ["damaged.mid", "p-002.mid"])
+                self.assertEqual(self.read("p-002.mid"), b"precious")
+
+    def test_an_output_that_cannot_be_opened(self):
+        source = self.write("song.mid", song())
+        os.mkdir(self.path("p-3.mid"))
+        for pattern, bad in [("no/such/dir/p-%d.mid", "no/such/dir/p-1.mid"), ("p-%d.mid", "p-3.mid")]:
+            with self.subTest(pattern=pattern):
+                status, out, err = run(["-every", "1920ticks", source, self.path(pattern)])
+                self.assertEqual((status, out, err), (2, b"", "cannot open out file %s\n" % self.path(bad)))
+                self.assertEqual(sorted(os.listdir(self.dir)), ["p-3.mid", "song.mid"])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,135 @@
+// The pieces of a split: their file names, their bounds in each unit, how many reach an end,
+// the file's length that the last piece runs to.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "cli/piece_names.h"
+#include "helpers.h"
+#include "tempo/survey.h"
+#include "tempo/window.h"
+
+using namespace tracksnip;
+
+TEST(PieceNames, TheNumberTakesThePlaceholder) {
+  struct {
+    const char* pattern;
+    int64_t number;
+    const char* name;
+  } cases[] = {
+      {"p-%d.mid", 7, "p-7.mid"},         {"p-%03d.mid", 7, "p-007.mid"},     {"p-%03d.mid", 1234, "p-1234.mid"},
+      {"%01d", 12, "12"},                 {"dir/%09d.mid", 5, "dir/000000005.mid"},
+      {"a%db", 2147483648LL, "a2147483648b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(piece_names(c.pattern).name(c.number), c.name) << c.pattern;
+}
+
+TEST(PieceNames, ANameWithoutExactlyOnePlaceholderIsRefused) {
+  for (const char* pattern : {"p.mid", "p-%d-%d.mid", "p-%s.mid", "p-%%d.mid", "p-%3d.mid", "p-%00d.mid",
+                              "p-%010d.mid", "p-%0d.mid", "p-%d%", "%", "p-%x.mid", "%n%d"})
+    EXPECT_EQ(fatal_message([&] { piece_names{pattern}; }),
+              "Error: the output name needs one %d (or %03d) for the piece number\n")
+        << pattern;
+  EXPECT_EQ(fatal_message([] { piece_names{"-"}; }),
+            "Error: -every writes one file per piece, so its output cannot be - (standard output)\n");
+}
+
+class Grid : public testing::Test {
+ protected:
+  void SetUp() override { map.reset_tempo_map(); }
+  tempo_map map{480};
+  bar_map bars{480};
+};
+
+TEST_F(Grid, BoundariesInEachUnit) {
+  map.mf_get_tempo_event(960, 1000000);  // 120 bpm for a second, then 60 bpm
+  struct {
+    piece_unit unit;
+    double amount;
+    int32_t start;
+    double start_seconds;
+    std::vector<int32_t> boundaries;  // from boundary(0) on
+  } cases[] = {
+      {piece_unit::ticks, 1920, 0, 0.0, {0, 1920, 3840, 5760}},
+      {piece_unit::ticks, 1920, 100, 0.0, {100, 2020, 3940}},
+      {piece_unit::beats, 4, 0, 0.0, {0, 1920, 3840}},
+      {piece_unit::beats, 1.5, 10, 0.0, {10, 730, 1450, 2170}},  // 720 ticks each
+      {piece_unit::seconds, 0.5, 0, 0.0, {0, 480, 960, 1200, 1440}},  // the tempo halves at tick 960
+      {piece_unit::seconds, 1, 240, 0.25, {240, 1080, 1560}},
+  };
+  for (const auto& c : cases) {
+    piece_grid grid(c.unit, c.amount, c.start, c.start_seconds, map, bars, 480);
+    for (size_t k = 0; k < c.boundaries.size(); k++)
+      EXPECT_EQ(grid.boundary(static_cast<int64_t>(k)), c.boundaries[k]) << static_cast<int>(c.unit) << " k " << k;
+  }
+  // Past the last tick a file can hold.
+  EXPECT_EQ(piece_grid(piece_unit::ticks, 1 << 30, 0, 0.0, map, bars, 480).boundary(3), INT32_MAX);
+  EXPECT_EQ(piece_grid(piece_unit::seconds, 1e9, 0, 0.0, map, bars, 480).boundary(1), INT32_MAX);
+}
+
+TEST_F(Grid, PiecesThatReachAnEnd) {
+  piece_grid grid(piece_unit::ticks, 1000, 500, 0.0, map, bars, 480);
+  struct {
+    int32_t end;
+    int64_t count;
+  } cases[] = {{500, 1}, {0, 1}, {501, 1}, {1500, 1}, {1501, 2}, {2500, 2}, {10500, 10}, {INT32_MAX, 2147484}};
+  for (const auto& c : cases) EXPECT_EQ(grid.count_to(c.end), c.count) << c.end;
+}
+
+TEST_F(Grid, UnitsTheFileGivesNoMeasureOf) {
+  EXPECT_EQ(fatal_message([&] { piece_grid(piece_unit::seconds, 0.001, 0, 0.0, map, bars, 480).count_to(100); }),
+            "Error: -every makes a piece shorter than one tick, at tick 0\n");
+  EXPECT_EQ(fatal_message([&] { piece_grid(piece_unit::beats, 4, 0, 0.0, map, bars, 0).count_to(100); }),
+            "Error: -every makes a piece shorter than one tick, at tick 0\n");
+  EXPECT_EQ(fatal_message([&] { piece_grid(piece_unit::beats, 4, 0, 0.0, map, bars, 0xE728); }),
+            "Error: beat positions need a division in ticks per quarter note\n");
+  tempo_map no_scale(0);
+  no_scale.reset_tempo_map();
+  EXPECT_EQ(fatal_message([&] { piece_grid(piece_unit::seconds, 1, 0, 0.0, no_scale, bars, 0).count_to(100); }),
+            "Error: the division gives no time scale\n");
+  bar_map frames(0xE728);
+  EXPECT_EQ(fatal_message([&] { piece_grid(piece_unit::bars, 8, 0, 0.0, map, frames, 0xE728); }),
+            "Error: bar positions need a division in ticks per quarter note\n");
+}
+
+// Bars follow the meter: two bars of 4/4, then 3/4; a start inside a bar keeps its place in it.
+TEST_F(Grid, BarsAcrossAMeterChange) {
+  bars.add_time_signature(3840, 3, 2);
+  struct {
+    double amount;
+    int32_t start;
+    std::vector<int32_t> boundaries;
+  } cases[] = {
+      {1, 0, {0, 1920, 3840, 5280, 6720}},
+      {2, 0, {0, 3840, 6720, 9600}},
+      {1, 480, {480, 2400, 4320, 5760}},  // the second beat of each bar
+  };
+  for (const auto& c : cases) {
+    piece_grid grid(piece_unit::bars, c.amount, c.start, 0.0, map, bars, 480);
+    for (size_t k = 0; k < c.boundaries.size(); k++)
+      EXPECT_EQ(grid.boundary(static_cast<int64_t>(k)), c.boundaries[k]) << c.amount << " from " << c.start << " k " << k;
+  }
+  EXPECT_EQ(piece_grid(piece_unit::bars, 1e12, 0, 0.0, map, bars, 480).boundary(1), INT32_MAX);
+}
+
+TEST(Survey, TheFilesLengthIsTheLatestTimeAnyTrackReaches) {
+  bytes eot = from_hex("00 FF 2F 00");
+  struct {
+    std::vector<bytes> tracks;
+    int declared;
+    int32_t length;
+  } cases[] = {
+      {{eot, from_hex("00 90 3C 40 83 60 80 3C 00") + eot, from_hex("81 70 FF 2F 00")}, 3, 480},
+      {{bytes{}, eot}, 2, 0},
+      {{from_hex("87 40 FF 2F 00")}, 4, 960},  // tracks the input lacks count for nothing
+  };
+  for (const auto& c : cases) {
+    bytes file = header(1, c.declared, 480);
+    for (const bytes& t : c.tracks) file = file + chunk("MTrk", t);
+    memory_input m(file);
+    m.in.seek(14);
+    int track = 0;
+    EXPECT_EQ(survey_tracks(m.in, m.msg, c.declared, track).length, c.length);
+    EXPECT_EQ(m.in.position(), 14);  // back where it was
+  }
+}
