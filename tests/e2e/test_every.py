@@ -14,6 +14,9 @@ import unittest
 from common import BINARY, TempDirTest, absolute, judged_files, load, run, seconds_to_tick, tempo_segments
 from smfbuild import eot, ev, meta, smf, sysex, tempo, track
 
+# Under the sanitizers every process start costs much more: the corpus is then split into pieces
+# in every fourth file only (the plain build splits them all).
+CORPUS_STEP = 4 if os.environ.get("TRACKSNIP_SANITIZED", "0") == "1" else 1
 NAME_ERROR = "Error: the output name needs one %d (or %03d) for the piece number\n"
 
 
@@ -177,7 +180,7 @@ class Pieces(TempDirTest):
     def test_pieces_of_every_corpus_file_are_single_cuts(self):
         files = [f for f in judged_files() if len(load(f).tracks) == declared_tracks(f)]  # mido sees them all
         self.assertGreater(len(files), 250)
-        for f in files:
+        for f in files[::CORPUS_STEP]:
             src = load(f)
             ticks = "%dticks" % (file_length(src) // 3 + 1)
             sets = [(ticks, []), (ticks, ["-chns", "1,10"]), (ticks, ["-trks", "1,2" if len(src.tracks) > 1 else "1"]),
