@@ -51,8 +51,10 @@ bool copytrack_verbatim(run_context& run) {
   return true;
 }
 
+// Two bounds that are both set add up past 2^31 only by wrapping: they still ask for a cut.
 bool copies_verbatim(const interval& bounds, bool channel_list, bool seconds_bounds) {
-  return wrap_add(bounds.start_tick, bounds.end_tick) < 0 && !channel_list && !seconds_bounds;
+  bool both_set = bounds.start_tick >= 0 && bounds.end_tick >= 0;
+  return wrap_add(bounds.start_tick, bounds.end_tick) < 0 && !both_set && !channel_list && !seconds_bounds;
 }
 
 void close_filtered_track(copy_filter& f, int i, bool filler) {

@@ -11,7 +11,8 @@ namespace tracksnip {
 // marker bounds in ticks, the check that it does not end before it starts.
 void set_up_interval(run_context& run);
 // Tracks are copied byte for byte when no bound is set (an unset bound is -1, and -from 0 or
-// -to 0 alone count as unset), without a channel list or a seconds bound.
+// -to 0 alone count as unset), without a channel list or a seconds bound. Two bounds set are
+// a cut however large they are.
 bool copies_verbatim(const interval& bounds, bool channel_list, bool seconds_bounds);
 // Every input track in order, verbatim or through the filter, the selected ones written.
 void copy_tracks(run_context& run, byte_sink& out, bool verbatim);

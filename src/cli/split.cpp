@@ -9,10 +9,9 @@
 // (an event at a boundary belongs to both pieces that meet there) and is closed at the first
 // event past it, like a cut track, or at the track's end, like a track read to its end.
 //
-// Two corners of forged files differ from the single runs: a piece whose bounds add up past
-// 2^31 ticks is cut through the filter, where a single run with those bounds takes them for
-// unset and copies the tracks verbatim; and a set-up event whose clock wrapped below 0 gets
-// its delta from the start the set-up filter had when it read the event, an earlier piece's.
+// One corner of forged files differs from the single runs: a set-up event whose clock wrapped
+// below 0 gets its delta from the start the set-up filter had when it read the event, an
+// earlier piece's.
 #include "cli/split.h"
 
 #include <algorithm>

@@ -34,7 +34,8 @@ TEST(Run, WhichPathTheBoundsTake) {
       {{"-from", "0"}, 0},           {{"-to", "0"}, 0},
       {{"-from", "0", "-to", "0"}, 1}, {{"-from", "1"}, 1},
       {{"-chns", "1"}, 1},           {{"-tosec", "x"}, 1},
-      {{"-from", "2147483647", "-to", "2147483647"}, 0},  // the sum wraps below 0
+      {{"-from", "2147483647", "-to", "2147483647"}, 1},  // a cut, though the sum wraps below 0
+      {{"-from", "1500000000", "-to", "1600000000"}, 1},
   };
   for (const auto& c : cases) {
     run_result r = run_tracksnip(c.options, in);
