@@ -93,12 +93,14 @@ struct open_piece {
 class splitter : public filter_fanout {
  public:
   splitter(run_context& r, const piece_plan& p, piece_files& f)
-      : run(r), plan(p), files(f), setup(run.filter.fork(setup_bounds, setup_track, run.texts)) {}
+      : run(r), plan(p), files(f) {
+    run.filter.fork_into(setup, setup_bounds, setup_track, run.texts);
+  }
 
   // Track i (from 0) through the pieces; its chunks are written when it is selected.
   void split_track(int i, bool written);
 
-  copy_filter& setup_filter() { return setup; }
+  copy_filter& setup_filter() { return *setup; }
 
  private:
   // Pieces are still to begin: the set-up filter reads on.
@@ -109,7 +111,7 @@ class splitter : public filter_fanout {
   // the end of the first open one.
   void note_boundaries() {
     reader_count = 0;
-    if (setup_active()) readers[reader_count++] = &setup;
+    if (setup_active()) readers[reader_count++] = &*setup;
     for (int j = 0; j < open_count; j++) readers[reader_count++] = &*open[j]->filter;
     next_mark = setup_active() ? setup_bounds.start_tick : INT32_MAX;
     last_mark = open_count > 0 ? open[0]->filter->last_time() : INT32_MAX;
@@ -126,7 +128,7 @@ class splitter : public filter_fanout {
   piece_files& files;
   interval setup_bounds;
   track_buffer setup_track;
-  copy_filter setup;
+  std::optional<copy_filter> setup;  // the set-up filter, made in the constructor
   std::array<open_piece, 2> slots;
   std::array<open_piece*, 2> open{};  // the open pieces, the earlier first
   int open_count = 0;
@@ -142,17 +144,17 @@ void splitter::split_track(int i, bool written) {
   unheard = messages{};
   next = 1;
   setup_bounds = interval{plan.bounds(1).start_tick, -1};
-  setup.nochanmsg = 1;
-  setup.init_notechan();
+  setup->nochanmsg = 1;
+  setup->init_notechan();
   note_boundaries();
-  if (!setup.open_track(run.in)) {
+  if (!setup->open_track(run.in)) {
     warn_missing_track(run, i);
     for (int64_t k = 1; selected && k <= plan.count; k++) files.append(k, write_empty_track_chunk);
     return;
   }
   read_track(run.in, run.msg);
   end_pieces();
-  setup.end_track();  // its set-up phase closes, as every track's does
+  setup->end_track();  // its set-up phase closes, as every track's does
   run.in.ignore_rest_of_track();
 }
 
@@ -174,7 +176,7 @@ bool splitter::boundary(int32_t time) {
   }
   note_boundaries();
   if (!setup_active()) return open_count > 0;  // past the last piece's end: the track is cut
-  setup.at(time);
+  setup->at(time);
   return true;
 }
 
@@ -182,10 +184,10 @@ open_piece& splitter::begin_piece() {
   open_piece& p = open_count > 0 && open[0] == &slots[0] ? slots[1] : slots[0];
   p.number = next++;
   p.bounds = plan.bounds(p.number);
-  p.filter.emplace(setup.fork(p.bounds, p.track, setup_active() ? unheard : run.texts));
+  setup->fork_into(p.filter, p.bounds, p.track, setup_active() ? unheard : run.texts);
   if (setup_active()) {
     setup_bounds.start_tick = plan.bounds(next).start_tick;
-    setup.follow(setup_bounds);
+    setup->follow(setup_bounds);
   }
   return p;
 }

@@ -44,13 +44,13 @@ void copy_filter::follow(const interval& b) {
   if ((chase || restrike) && phase == setup_phase::closed && Mf_currtime < b.start_tick) open_setup();
 }
 
-copy_filter copy_filter::fork(const interval& b, track_buffer& out, messages& report) const {
-  copy_filter next = *this;
+void copy_filter::fork_into(std::optional<copy_filter>& slot, const interval& b, track_buffer& out,
+                            messages& report) const {
+  copy_filter& next = slot.emplace(*this);
   out.assign(*track);
   next.track = &out;
   next.texts = &report;
   next.follow(b);
-  return next;
 }
 
 uint32_t checked_delta(int32_t d) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "common/interval.h"
 #include "common/messages.h"
@@ -43,10 +44,11 @@ class copy_filter {
   // bounds set as a track's start sets them. Right while every event read so far lies before
   // b's start: the filter is then the one that had read them with b.
   void follow(const interval& b);
-  // A copy of the whole state (sounding notes, clocks, channels, every setting) that follows b,
-  // writes into out, which receives a copy of what this filter has written, and reports to
-  // report: the filter a run with bounds b has after the same events, all before b's start.
-  copy_filter fork(const interval& b, track_buffer& out, messages& report) const;
+  // Puts into slot a copy of the whole state (sounding notes, clocks, channels, every setting)
+  // that follows b, writes into out, which receives a copy of what this filter has written, and
+  // reports to report: the filter a run with bounds b has after the same events, all before b's
+  // start. The copy is made in place, since the state is large.
+  void fork_into(std::optional<copy_filter>& slot, const interval& b, track_buffer& out, messages& report) const;
   // Where the warnings about the events go from now on.
   void report_to(messages& report) { texts = &report; }
 
