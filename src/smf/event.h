@@ -67,16 +67,20 @@ struct quick_event {
   int delta_bytes;
   int status, c1, c2;
 };
-inline size_t quick_channel_event(const unsigned char* p, int running_status, quick_event& e) {
-  uint32_t delta = 0;
-  int k = 0;
-  int b;
-  do {
-    b = p[k++];
-    delta = delta << 7 | (b & 0x7f);
-  } while ((b & 0x80) && k < 4);
+[[gnu::always_inline]] inline size_t quick_channel_event(const unsigned char* p, int running_status, quick_event& e) {
+  uint32_t delta = p[0];
+  int k = 1;
+  if (delta >= 0x80) [[unlikely]] {  // most delta times have one byte
+    int b;
+    delta &= 0x7f;
+    do {
+      b = p[k++];
+      delta = delta << 7 | (b & 0x7f);
+    } while ((b & 0x80) && k < 4);
+    if (b & 0x80) return 0;
+  }
   int c = p[k];
-  if ((b & 0x80) || c >= 0xF0 || (c < 0x80 && running_status == 0)) return 0;
+  if (c >= 0xF0 || (c < 0x80 && running_status == 0)) return 0;
   int at = k;
   e.status = c >= 0x80 ? (at++, c) : running_status;
   e.delta = static_cast<int32_t>(delta);
@@ -95,16 +99,18 @@ inline size_t quick_channel_event(const unsigned char* p, int running_status, qu
 //   void metaevent(int type)                     its data are in msg
 //   void sysex()                                 msg holds 0xF0 and the data
 // Escape events (0xF7) are read and dropped. Returns the time of the last event reached.
-// Channel messages, nearly every event, take a quick path with one bounds check each.
+// Channel messages, nearly every event, take a quick path with one bounds check each: the
+// cursor against the end of the stretch where the window and the chunk hold such an event.
 template <class Consumer>
 int32_t read_events(smf_input& input, message_buffer& msg, Consumer& consumer) {
   int running_status = 0;
   input_cursor in(input);
   int32_t now = 0;
-  while (in.toberead() > 0) {
+  const unsigned char* quick_end = in.quick_end();
+  for (;;) {
     quick_event q;
-    size_t length = in.room() >= 8 ? quick_channel_event(in.peek(), running_status, q) : 0;
-    if (length > 0) {
+    size_t length = in.peek() < quick_end ? quick_channel_event(in.peek(), running_status, q) : 0;
+    if (length > 0) [[likely]] {
       now = wrap_add(now, q.delta);
       if (!consumer.at(now)) {
         in.skip(static_cast<size_t>(q.delta_bytes));  // the event itself stays unread
@@ -113,10 +119,12 @@ int32_t read_events(smf_input& input, message_buffer& msg, Consumer& consumer) {
       in.skip(length);
       running_status = q.status;
     } else {
+      if (in.toberead() <= 0) break;
       now = wrap_add(now, in.readvarinum());
       if (!consumer.at(now)) break;
       smf_event ev;
       event_kind kind = read_event(in, msg, running_status, ev);
+      quick_end = in.quick_end();  // the window may have moved
       if (kind == event_kind::meta) consumer.metaevent(ev.type);
       if (kind == event_kind::sysex) consumer.sysex();
       if (kind != event_kind::channel) continue;

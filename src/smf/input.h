@@ -122,6 +122,13 @@ class input_cursor {
   // The bytes in the window from the cursor on, for a reader that checks their number once.
   size_t room() const { return static_cast<size_t>(end - p); }
   const unsigned char* peek() const { return p; }
+  // Events that start before this point take the quick path: each has 8 bytes of the window
+  // from its start on, and starts inside the chunk. The cursor itself when none does.
+  const unsigned char* quick_end() const {
+    if (end - p < 8) return p;
+    int64_t left = toberead();
+    return left < end - 7 - p ? p + (left > 0 ? left : 0) : end - 7;
+  }
   void skip(size_t n) { p += n; }
   smf_input& input() { return in; }
 
