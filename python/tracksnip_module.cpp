@@ -1,11 +1,13 @@
-// The Python module tracksnip: the library's cut into memory and cut between files, with the
-// options as keyword arguments; the GIL is released while a run goes, so threads cut at once.
+// The Python module tracksnip: the library's cut into memory, cut between files, cut into pieces
+// and listing, with the options as keyword arguments; the GIL is released while a run goes, so
+// threads cut at once.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -187,6 +189,37 @@ double cut_file(const tracksnip::options& opts, const std::filesystem::path& src
   return r.duration;
 }
 
+// The cut in pieces of every (as -every: "10s", "1:30", "8bars", "16beats", "1920ticks") from the
+// file src into the files that pattern names with its one %d (or %03d) for the piece number.
+// Returns a list of (file name, seconds), one per piece, as the program prints them; what it
+// printed on the error stream beside them is issued as a tracksnip.Warning.
+py::list cut_pieces(const tracksnip::options& base, const std::filesystem::path& src,
+                    const std::filesystem::path& pattern, const std::string& every) {
+  tracksnip::options opts = base;
+  std::string error;
+  opts.every = tracksnip::parse_piece_length(every, error);
+  if (!opts.every) throw py::value_error(message_of(error));
+  tracksnip::result r;
+  {
+    py::gil_scoped_release released;
+    r = tracksnip::cut_pieces(opts, src.string(), pattern.string());
+  }
+  if (r.status != 0) throw run_failed(message_of(r.err_text.empty() ? r.out_text : r.err_text));
+  py::list pieces;
+  std::string_view lines = r.out_text;
+  while (!lines.empty()) {
+    std::string_view line = lines.substr(0, lines.find('\n'));
+    lines.remove_prefix(std::min(lines.size(), line.size() + 1));
+    size_t space = line.rfind(' ');
+    pieces.append(py::make_tuple(std::string(line.substr(0, space)), std::stod(std::string(line.substr(space + 1)))));
+  }
+  if (!r.err_text.empty()) {
+    py::object warning = py::module_::import("tracksnip").attr("Warning");
+    if (PyErr_WarnEx(warning.ptr(), message_of(r.err_text).c_str(), 1) < 0) throw py::error_already_set();
+  }
+  return pieces;
+}
+
 // The JSON listing as a dict: of the file, or with a cut's keywords of what that cut would
 // write. A damaged file is listed as far as it reads (its warnings say why); a file that is no
 // MIDI file, or a cut that fails, raises tracksnip.Error.
@@ -230,6 +263,13 @@ PYBIND11_MODULE(tracksnip, m) {
               "input or output; dst is replaced only after a complete run). Returns the interval's\n"
               "length in seconds. The keywords are those of cut; failures raise tracksnip.Error.",
               py::arg("src"), py::arg("dst"));
+  def_cutting(m, "cut_pieces", &cut_pieces,
+              "The cut in consecutive pieces of every (\"10s\", \"1:30\", \"8bars\", \"16beats\",\n"
+              "\"1920ticks\"), from the file src into the files that pattern names with its one %d or\n"
+              "%0Nd for the piece number (as tracksnip -every). Each piece is the cut with the same\n"
+              "keywords and the piece's bounds. Returns a list of (file name, length in seconds).\n"
+              "ValueError for a length -every refuses; failures raise tracksnip.Error.",
+              py::arg("src"), py::arg("pattern"), py::arg("every"));
   def_cutting(m, "listing", &listing,
               "The listing of a MIDI file held in memory, as the dict of tracksnip -list -json (its\n"
               "keys are in the manual); with a cut's keywords, the listing of what that cut writes.",

@@ -128,6 +128,9 @@ result list_file(const options& opts, const std::string& in, bool json);
 // piece. The pieces are then written one by one, each to a temporary file renamed into place;
 // when one cannot be written the run ends there, the pieces before it stay and it is removed.
 result cut_pieces(const options& opts, const std::string& in, const std::string& out_pattern);
+// A length for options.every as -every reads it (10s, 1:30, 8bars, 16beats, 1920ticks); for a
+// text it refuses, std::nullopt, with the message -every gives in error.
+std::optional<options::piece_length> parse_piece_length(const std::string& text, std::string& error);
 
 // The whole command-line program: parses argv, runs, prints the texts, returns the exit status.
 int run_command_line(int argc, char** argv);

@@ -234,6 +234,19 @@ void set_option(options& o, const std::string& name, const std::string& value) {
   }
 }
 
+}  // namespace
+
+std::optional<options::piece_length> parse_piece_length(const std::string& text, std::string& error) {
+  try {
+    return piece_length_value(text);
+  } catch (const bad_command_line& bad) {
+    error = "Error: " + bad.text;
+    return std::nullopt;
+  }
+}
+
+namespace {
+
 bool takes_value(const std::string& arg) {
   static const char* const with_value[] = {"-trks",      "-notrks",  "-chns",      "-nochns",
                                            "-from",      "-to",      "-fromsec",   "-tosec",
