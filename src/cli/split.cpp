@@ -231,7 +231,7 @@ double write_single_piece(run_context& run, const piece_plan& plan, const std::s
   write_copy_header(run, sink);
   copy_tracks(run, sink, copies_verbatim(run.bounds, run.chnflag, false));
   output.commit();
-  double seconds = interval_seconds(run.tempo, run.bounds, run.filter.max_currtime);
+  double seconds = plan.seconds(run.tempo, 1);  // a verbatim copy's duration line would say 0
   run.texts.say(piece_line(name, seconds));
   return seconds;
 }

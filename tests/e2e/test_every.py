@@ -120,6 +120,10 @@ class Pieces(TempDirTest):
             single = list(options) + ["-from", str(start)] + ([] if end is None else ["-to", str(end)])
             s_status, s_out, s_err = run(single + [source, self.path("single.mid")])
             self.assertEqual(s_status, 0, s_err)
+            if start == 0 and end is None and not {"-chns", "-nochns"} & set(options):
+                # A verbatim copy, whose duration line says 0: the line gives the piece's length,
+                # which a filtered run of the whole file prints.
+                s_out = run(single + ["-chns", "1-16", source, self.path("whole.mid")])[1]
             name = self.path("p-%03d.mid" % k)
             self.assertEqual(lines[k - 1], "%s %s" % (name, s_out.decode().strip()), "piece %d" % k)
             self.assertEqual(self.read("p-%03d.mid" % k), self.read("single.mid"), "piece %d %r" % (k, single))
@@ -216,9 +220,12 @@ class Pieces(TempDirTest):
                 self.assertEqual((status, len(lines)), (0, 1), err)
                 start = ["-from", "0"] if "-from" not in options else []
                 s_status, s_out, _ = run(start + options + [source, self.path("single.mid")])
-                self.assertEqual(lines[0], "%s %s" % (self.path("p-001.mid"), s_out.decode().strip()))
                 self.assertEqual(self.read("p-001.mid"), self.read("single.mid"))
                 self.assertEqual(self.read("p-001.mid")[14:] == song()[14:], verbatim)  # -from 0 alone copies
+                # The line gives the piece's length, also where the single run is a verbatim copy,
+                # whose duration line says 0: the length a filtered run of the whole file prints.
+                _, length, _ = run(start + options + ["-chns", "1-16", source, self.path("whole.mid")])
+                self.assertEqual(lines[0], "%s %s" % (self.path("p-001.mid"), length.decode().strip()))
 
     def test_many_pieces_with_few_files_open(self):
         source = self.write("song.mid", song())
