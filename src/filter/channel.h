@@ -22,7 +22,7 @@ inline void copy_filter::copy_noteon(int channel, int note, int velocity) {
   bool unstruck = phase == setup_phase::at_start && end_held_note(channel, note) && velocity == 0;
   if (velocity > 0) {
     open_note(channel, note, velocity);
-    if (chasing()) chased.note_struck(setup, channel, note);
+    if (chasing()) start->chased.note_struck(start->setup, channel, note);
   } else {
     close_note(channel, note);
   }
@@ -33,19 +33,19 @@ inline void copy_filter::copy_pressure(int channel, int note, int pressure) {
   if (!cut_beginning())
     write2(0xA0, channel, note, pressure);
   else if (chasing())
-    chased.key_pressure(setup, channel, note, pressure, write_chased(0xA0, channel, note, pressure));
+    start->chased.key_pressure(start->setup, channel, note, pressure, write_chased(0xA0, channel, note, pressure));
 }
 
 inline void copy_filter::copy_parameter(int channel, int controller, int value) {
   if (!cut_beginning())
     write2(0xB0, channel, controller, value);
   else if (chasing())
-    chased.controller(setup, channel, controller, write_chased(0xB0, channel, controller, value));
+    start->chased.controller(start->setup, channel, controller, write_chased(0xB0, channel, controller, value));
 }
 
 inline void copy_filter::copy_program(int channel, int program) {
   write1(0xC0, channel, program);
-  if (chasing()) chased.program(channel);
+  if (chasing()) start->chased.program(channel);
 }
 
 inline void copy_filter::copy_chanpressure(int channel, int pressure) { write1(0xD0, channel, pressure); }
@@ -54,7 +54,7 @@ inline void copy_filter::copy_pitchbend(int channel, int c1, int c2) {
   if (!cut_beginning())
     write2(0xE0, channel, c1, c2);
   else if (chasing())
-    chased.pitch_bend(setup, channel, write_chased(0xE0, channel, c1, c2));
+    start->chased.pitch_bend(start->setup, channel, write_chased(0xE0, channel, c1, c2));
 }
 
 inline void copy_filter::chanmessage(int status, int c1, int c2) {

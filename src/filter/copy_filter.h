@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "common/interval.h"
@@ -150,10 +151,31 @@ class copy_filter {
  public:
   note_table notechan;
   setup_phase phase = setup_phase::closed;
-  note_table held;  // the notes held across the start and not ended at it
-  std::array<setup_events::id, note_table::size> restruck{};  // each held note's re-strike
-  setup_events setup;
-  chase_table chased;
+
+ private:
+  // What -chase and -restrike keep between the set-up and the start. It is made when a track
+  // first opens the set-up phase, so that a run without them, and each piece a split forks,
+  // carries none of it; a copy of the filter copies it.
+  struct start_state {
+    note_table held;  // the notes held across the start and not ended at it
+    std::array<setup_events::id, note_table::size> restruck{};  // each held note's re-strike
+    setup_events setup;
+    chase_table chased;
+  };
+  class start_box {
+   public:
+    start_box() = default;
+    start_box(const start_box& other) : state(other.state ? std::make_unique<start_state>(*other.state) : nullptr) {}
+    start_box& operator=(const start_box&) = delete;
+    void make() {
+      if (!state) state = std::make_unique<start_state>();
+    }
+    start_state* operator->() const { return state.get(); }
+
+   private:
+    std::unique_ptr<start_state> state;
+  };
+  start_box start;  // set while the phase is open, and after
 };
 
 // A delta time that has no four-byte form ends the run.

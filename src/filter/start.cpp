@@ -7,8 +7,9 @@ namespace tracksnip {
 
 void copy_filter::open_setup() {
   phase = setup_phase::before_start;
-  held.clear();
-  chased.clear();
+  start.make();
+  start->held.clear();
+  start->chased.clear();
 }
 
 // Called for each event while the phase is open, with Mf_currtime at the event.
@@ -23,24 +24,25 @@ void copy_filter::pass_start() {
 setup_events::id copy_filter::write_chased(unsigned kind, int channel, int c1, int c2) {
   size_t begin = track->length();
   write2(kind, channel, c1, c2);
-  return setup.keep(*track, begin);
+  return start->setup.keep(*track, begin);
 }
 
 // The notes sounding at the first event at or after the start are held across it. With
 // -restrike they are struck again at output time 0, after the set-up, each followed by its
 // key's chased pressure, which means something only for a sounding note.
 void copy_filter::reach_start() {
+  note_table& held = start->held;
   held = notechan;
   if (!restrike) return;
   int32_t now = Mf_currtime;
   Mf_currtime = bounds->start_tick;
-  held.each_sounding([this](size_t i) {
+  held.each_sounding([this, &held](size_t i) {
     size_t begin = track->length();
     int channel = static_cast<int>(i / 128), note = static_cast<int>(i % 128);
     write2(0x90, channel, note, held.velocity(i));
-    int pressure = chase ? chased.take_pressure(setup, i) : -1;
+    int pressure = chase ? start->chased.take_pressure(start->setup, i) : -1;
     if (pressure >= 0) write2(0xA0, channel, note, pressure);
-    restruck[i] = setup.keep(*track, begin);
+    start->restruck[i] = start->setup.keep(*track, begin);
   });
   Mf_currtime = now;
 }
@@ -48,17 +50,17 @@ void copy_filter::reach_start() {
 bool copy_filter::end_held_note(int channel, int note) {
   if (note > 127) return false;
   size_t i = static_cast<size_t>(channel * 128 + note);
-  if (!held.sounding(i)) return false;
-  held.close(i);
+  if (!start->held.sounding(i)) return false;
+  start->held.close(i);
   if (!restrike) return false;
-  setup.withdraw(restruck[i]);
+  start->setup.withdraw(start->restruck[i]);
   return true;
 }
 
 // In a track that ended before the start, held stays empty: its end switched its notes off.
 void copy_filter::close_setup() {
-  if (chase) chased.release_pressures(setup, held);
-  setup.compact(*track);
+  if (chase) start->chased.release_pressures(start->setup, start->held);
+  start->setup.compact(*track);
   phase = setup_phase::closed;
 }
 
