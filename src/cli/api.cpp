@@ -43,6 +43,13 @@ static result run_guarded(messages& texts, Body body, Where where) {
   return r;
 }
 
+// run_guarded for a run of its context: an error about the input says where in it it lies.
+template <class Body>
+static result run_guarded(run_context& run, Body body) {
+  return run_guarded(run.texts, body,
+                     [&](int64_t offset) { return input_location(run, offset >= 0 ? offset : run.in.position()); });
+}
+
 // A cut into memory of the input that attach(smf_input&) opens; the duration line is not said.
 template <class Attach>
 static result cut_into_memory(const options& opts, Attach attach, const std::string& name, size_t expected_size) {
@@ -50,14 +57,11 @@ static result cut_into_memory(const options& opts, Attach attach, const std::str
   run.input_name = name;
   std::vector<std::uint8_t> bytes;
   bytes.reserve(expected_size);
-  result r = run_guarded(
-      run.texts,
-      [&](result& out) {
-        attach(run.in);
-        byte_sink sink(bytes);
-        out.duration = run_sequence(run, sink);
-      },
-      [&](int64_t offset) { return input_location(run, offset >= 0 ? offset : run.in.position()); });
+  result r = run_guarded(run, [&](result& out) {
+    attach(run.in);
+    byte_sink sink(bytes);
+    out.duration = run_sequence(run, sink);
+  });
   if (r.status == 0) r.bytes = std::move(bytes);
   return r;
 }
@@ -73,9 +77,7 @@ static result cut_files(const options& opts, const std::string& in, const std::s
                         bool remove_on_signals) {
   run_context run(opts);
   run.input_name = display_name(in);
-  return run_guarded(
-      run.texts,
-      [&](result& r) {
+  return run_guarded(run, [&](result& r) {
     input_file input(in);
     output_file output(out, remove_on_signals);
     run.texts.out_to_err = output.is_standard_output();
@@ -84,8 +86,7 @@ static result cut_files(const options& opts, const std::string& in, const std::s
     r.duration = run_sequence(run, sink);
     output.commit();
     run.texts.say(duration_text(r.duration));
-      },
-      [&](int64_t offset) { return input_location(run, offset >= 0 ? offset : run.in.position()); });
+  });
 }
 
 result cut_file(const options& opts, const std::string& in, const std::string& out) {
@@ -155,17 +156,14 @@ static result split_files(const options& opts, const std::string& in, const std:
                           bool remove_on_signals) {
   run_context run(opts);
   run.input_name = display_name(in);
-  return run_guarded(
-      run.texts,
-      [&](result& r) {
-        if (!opts.every) fatal("a split needs the pieces' length (-every)");
-        if (opts.replace) fatal("-every splits a cut and -replace patches a byte: give one of them");
-        piece_names names(out_pattern);
-        input_file input(in);
-        run.in.attach_file(input.fd(), input.size());
-        r.duration = split_sequence(run, names, remove_on_signals);
-      },
-      [&](int64_t offset) { return input_location(run, offset >= 0 ? offset : run.in.position()); });
+  return run_guarded(run, [&](result& r) {
+    if (!opts.every) fatal("a split needs the pieces' length (-every)");
+    if (opts.replace) fatal("-every splits a cut and -replace patches a byte: give one of them");
+    piece_names names(out_pattern);
+    input_file input(in);
+    run.in.attach_file(input.fd(), input.size());
+    r.duration = split_sequence(run, names, remove_on_signals);
+  });
 }
 
 result cut_pieces(const options& opts, const std::string& in, const std::string& out_pattern) {

@@ -28,6 +28,7 @@
 #include "cli/piece_files.h"
 #include "cli/trim.h"
 #include "filter/fanout.h"
+#include "filter/open_pieces.h"
 #include "tempo/survey.h"
 #include "tempo/window.h"
 
@@ -88,10 +89,8 @@ struct open_piece {
 };
 
 // Splits one track after another: its fan-out reads each event into the set-up filter while
-// pieces are still to begin and into the open pieces. Since every piece is at least a tick
-// long, at most two pieces are open at a time: one that ends at a boundary tick and the one
-// that starts there. Each event's warnings are given once: by the set-up filter, and once it
-// has stopped, by the last piece.
+// pieces are still to begin and into the open pieces. Each event's warnings are given once: by
+// the set-up filter, and once it has stopped, by the last piece.
 class splitter : public filter_fanout {
  public:
   splitter(run_context& r, const piece_plan& p, piece_files& f)
@@ -114,9 +113,9 @@ class splitter : public filter_fanout {
   void note_boundaries() {
     reader_count = 0;
     if (setup_active()) readers[reader_count++] = &*setup;
-    for (int j = 0; j < open_count; j++) readers[reader_count++] = &*open[j]->filter;
+    for (int j = 0; j < opened.size(); j++) readers[reader_count++] = &*opened[j].filter;
     next_mark = setup_active() ? setup_bounds.start_tick : INT32_MAX;
-    last_mark = open_count > 0 ? open[0]->filter->last_time() : INT32_MAX;
+    last_mark = opened.size() > 0 ? opened[0].filter->last_time() : INT32_MAX;
   }
   // The next piece, forked from the set-up filter, which moves on to the piece after it.
   open_piece& begin_piece();
@@ -131,9 +130,7 @@ class splitter : public filter_fanout {
   interval setup_bounds;
   track_buffer setup_track;
   std::optional<copy_filter> setup;  // the set-up filter, made in the constructor
-  std::array<open_piece, 2> slots;
-  std::array<open_piece*, 2> open{};  // the open pieces, the earlier first
-  int open_count = 0;
+  open_pieces<open_piece> opened;
   int64_t next = 1;  // the piece to begin next
   messages unheard;  // the pieces' warnings while the set-up filter gives them
   int track_index = 0;
@@ -161,29 +158,23 @@ void splitter::split_track(int i, bool written) {
 }
 
 bool splitter::boundary(int32_t time) {
-  int kept = 0;
-  for (int j = 0; j < open_count; j++) {
-    if (open[j]->filter->at(time))
-      open[kept++] = open[j];
-    else
-      end_piece(*open[j]);
-  }
-  open_count = kept;
+  auto end = [&](open_piece& p) { end_piece(p); };
+  opened.sweep([&](open_piece& p) { return p.filter->at(time); }, end);
   while (setup_active() && time >= setup_bounds.start_tick) {
     open_piece& p = begin_piece();
     if (p.filter->at(time))
-      open[open_count++] = &p;
+      opened.add(p);
     else
-      end_piece(p);
+      end(p);
   }
   note_boundaries();
-  if (!setup_active()) return open_count > 0;  // past the last piece's end: the track is cut
+  if (!setup_active()) return opened.size() > 0;  // past the last piece's end: the track is cut
   setup->at(time);
   return true;
 }
 
 open_piece& splitter::begin_piece() {
-  open_piece& p = open_count > 0 && open[0] == &slots[0] ? slots[1] : slots[0];
+  open_piece& p = opened.free_slot();
   p.number = next++;
   p.bounds = plan.bounds(p.number);
   setup->fork_into(p.filter, p.bounds, p.track, setup_active() ? unheard : run.texts);
@@ -202,8 +193,7 @@ void splitter::end_piece(open_piece& p) {
 }
 
 void splitter::end_pieces() {
-  for (int j = 0; j < open_count; j++) end_piece(*open[j]);
-  open_count = 0;
+  opened.end_all([&](open_piece& p) { end_piece(p); });
   while (setup_active()) end_piece(begin_piece());
 }
 

@@ -50,8 +50,6 @@ class copy_filter {
   // reports to report: the filter a run with bounds b has after the same events, all before b's
   // start. The copy is made in place, since the state is large.
   void fork_into(std::optional<copy_filter>& slot, const interval& b, track_buffer& out, messages& report) const;
-  // Where the warnings about the events go from now on.
-  void report_to(messages& report) { texts = &report; }
 
   // The event reader's consumer interface. The per-event handlers (channel.h, retime.h) are
   // always inlined, so that each event loop that calls them, the copy's and the split's, has

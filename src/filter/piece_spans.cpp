@@ -14,39 +14,32 @@ piece_spans::piece_spans(std::vector<interval> given, const std::array<bool, 16>
 
 void piece_spans::read_track(smf_input& in, message_buffer& msg) {
   next = 0;
-  open_count = 0;
   lead_bounds = interval{pieces.front().start_tick, -1};
   lead.follow(lead_bounds);
   lead.start_track();
   int32_t reached = read_events(in, msg, *this);
-  for (int j = 0; j < open_count; j++) end_piece(*open[j], reached);
+  opened.end_all([&](open_piece& p) { end_piece(p, reached); });
   // The pieces no event reached end with the track, with the notes the lead finds sounding.
   for (; leading(); next++)
     if (lead.sounds()) found[next].last_stop = std::max(found[next].last_stop, reached);
 }
 
 bool piece_spans::at(int32_t time) {
-  int kept = 0;
-  for (int j = 0; j < open_count; j++) {
-    if (open[j]->span->at(time))
-      open[kept++] = open[j];
-    else
-      end_piece(*open[j], time);
-  }
-  open_count = kept;
+  auto end = [&](open_piece& p) { end_piece(p, time); };
+  opened.sweep([&](open_piece& p) { return p.span->at(time); }, end);
   while (leading() && time >= lead_bounds.start_tick) {
     open_piece& p = begin_piece();
     if (p.span->at(time))
-      open[open_count++] = &p;
+      opened.add(p);
     else
-      end_piece(p, time);
+      end(p);
   }
   if (leading()) lead.at(time);
-  return leading() || open_count > 0;
+  return leading() || opened.size() > 0;
 }
 
 piece_spans::open_piece& piece_spans::begin_piece() {
-  open_piece& p = open_count > 0 && open[0] == &slots[0] ? slots[1] : slots[0];
+  open_piece& p = opened.free_slot();
   p.piece = next;
   p.span.emplace(lead);
   p.span->follow(pieces[next]);

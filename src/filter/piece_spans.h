@@ -10,6 +10,7 @@
 
 #include "common/interval.h"
 #include "filter/note_span.h"
+#include "filter/open_pieces.h"
 #include "smf/input.h"
 #include "smf/msgbuf.h"
 
@@ -17,7 +18,7 @@ namespace tracksnip {
 
 // A lead span reads the events before the next piece's start; at the first event that reaches
 // it, the piece's span begins as a copy of the lead and goes on to the first event past the
-// piece's end. Since every piece is at least a tick long, at most two are open at a time.
+// piece's end.
 class piece_spans {
  public:
   // The pieces in order, each starting where the one before ends.
@@ -32,7 +33,7 @@ class piece_spans {
   bool at(int32_t time);
   void chanmessage(int status, int c1, int c2) {
     if (leading()) lead.chanmessage(status, c1, c2);
-    for (int j = 0; j < open_count; j++) open[j]->span->chanmessage(status, c1, c2);
+    for (int j = 0; j < opened.size(); j++) opened[j].span->chanmessage(status, c1, c2);
   }
   void metaevent(int) {}
   void sysex() {}
@@ -51,9 +52,7 @@ class piece_spans {
   std::vector<note_span::found> found;  // each piece's span over the tracks read so far
   interval lead_bounds;
   note_span lead;
-  std::array<open_piece, 2> slots;
-  std::array<open_piece*, 2> open{};  // the open pieces, the earlier first
-  int open_count = 0;
+  open_pieces<open_piece> opened;
   size_t next = 0;  // the piece to begin next
 };
 
