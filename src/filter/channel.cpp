@@ -33,8 +33,16 @@ void copy_filter::end_track() {
 
 // At a track's start (time 0) the output clock stands at the interval's start, or at 0.
 void copy_filter::start_clocks() {
-  Mf_currcopytime = bounds->start_tick > 0 ? bounds->start_tick : 0;
-  last_tick = bounds->end_tick > 0 ? bounds->end_tick : INT32_MAX;
+  track_bounds = *bounds;
+  channel_bits = copied_channel_bits(*ctocopy);
+  Mf_currcopytime = track_bounds.start_tick > 0 ? track_bounds.start_tick : 0;
+  last_tick = track_bounds.end_tick > 0 ? track_bounds.end_tick : INT32_MAX;
+  watch_times();
+}
+
+bool copy_filter::pass_watched_time() {
+  if (phase != setup_phase::closed) pass_start();
+  return Mf_currtime <= last_tick;
 }
 
 // The set-up phase opens as a track's start opens it for b, which no event read so far reaches.

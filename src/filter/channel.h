@@ -60,7 +60,7 @@ inline void copy_filter::copy_pitchbend(int channel, int c1, int c2) {
 inline void copy_filter::chanmessage(int status, int c1, int c2) {
   int channel = status & 0x0F;
   if (!cut_beginning()) nochanmsg = 0;
-  if (!(*ctocopy)[static_cast<size_t>(channel)]) return;
+  if (!(channel_bits >> channel & 1)) return;
   switch (status & 0xF0) {
     case 0x80: copy_noteoff(channel, c1, c2); break;
     case 0x90: copy_noteon(channel, c1, c2); break;

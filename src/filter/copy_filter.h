@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,10 +26,17 @@ class copy_filter {
  public:
   copy_filter(const interval& run_bounds, const std::array<bool, 16>& run_channels,
               track_buffer& out, message_buffer& event_data, messages& run_texts)
-      : bounds(&run_bounds), ctocopy(&run_channels), track(&out), msg(event_data), texts(&run_texts) {}
+      : bounds(&run_bounds), ctocopy(&run_channels), track(&out), msg(event_data), texts(&run_texts) {
+    start_clocks();
+  }
 
+  // The filter reads its bounds and channels when it is made, when a track opens and when it
+  // follows another interval; the per-event handlers use what it read then.
   // The channels copied from now on (the selection of the run, or another for one track).
-  void select_channels(const std::array<bool, 16>& channels) { ctocopy = &channels; }
+  void select_channels(const std::array<bool, 16>& channels) {
+    ctocopy = &channels;
+    channel_bits = copied_channel_bits(channels);
+  }
 
   // Reads the next track chunk through the filter into a fresh track buffer, stopping at the
   // first event after end_tick (flag_metaeot then tells so). Returns max_currtime after raising
@@ -56,9 +64,9 @@ class copy_filter {
   // its own code for them and neither gets in the way of the other's optimisation.
   bool at(int32_t time) {
     Mf_currtime = time;
-    if (phase != setup_phase::closed) [[unlikely]]
-      pass_start();
-    return time <= last_tick;
+    if (time > quick_last) [[unlikely]]
+      return pass_watched_time();
+    return true;
   }
   // The latest time at which at() still goes on.
   int32_t last_time() const { return last_tick; }
@@ -77,10 +85,10 @@ class copy_filter {
   void copy_metaeot();
 
   // True when the current event lies before the interval, or beyond its end.
-  bool cut_beginning() const { return Mf_currtime < bounds->start_tick; }
-  bool cut_ending() const { return bounds->end_tick > 0 && Mf_currtime > bounds->end_tick; }
+  bool cut_beginning() const { return Mf_currtime < track_bounds.start_tick; }
+  bool cut_ending() const { return track_bounds.end_tick > 0 && Mf_currtime > track_bounds.end_tick; }
   // True at the interval's end bound, where nothing may start.
-  bool at_end_bound() const { return bounds->end_tick > 0 && Mf_currtime == bounds->end_tick; }
+  bool at_end_bound() const { return track_bounds.end_tick > 0 && Mf_currtime == track_bounds.end_tick; }
 
   int32_t Mf_currtime = 0;      // absolute time of the input event being handled
   int32_t Mf_currcopytime = 0;  // input time up to which the output track has been written
@@ -136,11 +144,26 @@ class copy_filter {
   void copy_sysex(size_t length, const unsigned char* data);
 
  private:
-  // Where the output clock starts and how far the parser reads, as a track's start sets them.
+  // Where the output clock starts and how far the parser reads, as a track's start sets them;
+  // the copies of the bounds and the channels that the per-event handlers read.
   void start_clocks();
+  // The time after which at() has more to do than note the time: the last tick read, or none
+  // while the set-up phase is open, where every event may pass the start.
+  void watch_times() { quick_last = phase == setup_phase::closed ? last_tick : INT32_MIN; }
+  // at() for an event past quick_last.
+  bool pass_watched_time();
+  static uint32_t copied_channel_bits(const std::array<bool, 16>& channels) {
+    uint32_t bits = 0;
+    for (size_t c = 0; c < channels.size(); c++) bits |= static_cast<uint32_t>(channels[c]) << c;
+    return bits;
+  }
 
   const interval* bounds;
   const std::array<bool, 16>* ctocopy;  // channel c (from 0) is copied
+  // What the per-event handlers read, as a track's start (or follow) reads it from the above.
+  interval track_bounds;
+  uint32_t channel_bits = 0;       // bit c: channel c is copied
+  int32_t quick_last = INT32_MIN;  // see watch_times()
   track_buffer* track;
   message_buffer& msg;  // the data of the meta or system-exclusive event being handled
   int32_t last_tick = 0;  // the latest time the parser reads on to: end_tick, or no limit

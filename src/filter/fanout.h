@@ -26,7 +26,7 @@ class filter_fanout {
     for (int j = 0; j < reader_count; j++) readers[j]->at(time);
     return true;
   }
-  void chanmessage(int status, int c1, int c2) {
+  [[gnu::always_inline]] void chanmessage(int status, int c1, int c2) {
     for (int j = 0; j < reader_count; j++) readers[j]->chanmessage(status, c1, c2);
   }
   void metaevent(int type) {

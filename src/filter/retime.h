@@ -13,7 +13,7 @@ namespace tracksnip {
 // then follows events inside the interval.
 inline uint32_t copy_filter::delta_step() {
   int32_t d = wrap_sub(Mf_currtime, Mf_currcopytime);
-  if (Mf_currtime >= bounds->start_tick) Mf_currcopytime = Mf_currtime;
+  if (Mf_currtime >= track_bounds.start_tick) Mf_currcopytime = Mf_currtime;
   if (d < 0) return 0;
   if (static_cast<uint32_t>(d) > max_varlen) [[unlikely]] delta_too_large();
   return static_cast<uint32_t>(d);
@@ -23,7 +23,8 @@ inline void copy_filter::mf_write_midi_event(unsigned kind, int channel, const u
                                              int size) {
   uint32_t delta = delta_step();
   if (channel > 15) [[unlikely]] channel_out_of_range();
-  unsigned char* p = track->reserve(4 + 1 + 2);
+  track_buffer& out = *track;  // held, since the bytes written could be anything to the compiler
+  unsigned char* p = out.reserve(4 + 1 + 2);
   if (delta < 0x80) [[likely]]
     *p++ = static_cast<unsigned char>(delta);
   else
@@ -31,7 +32,7 @@ inline void copy_filter::mf_write_midi_event(unsigned kind, int channel, const u
   p[0] = static_cast<unsigned char>(kind | static_cast<unsigned>(channel));
   p[1] = data[0];
   if (size == 2) p[2] = data[1];
-  track->commit(p + 1 + size);
+  out.commit(p + 1 + size);
 }
 
 inline void copy_filter::write2(unsigned kind, int channel, int c1, int c2) {

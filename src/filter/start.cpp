@@ -7,6 +7,7 @@ namespace tracksnip {
 
 void copy_filter::open_setup() {
   phase = setup_phase::before_start;
+  watch_times();
   start.make();
   start->held.clear();
   start->chased.clear();
@@ -62,6 +63,7 @@ void copy_filter::close_setup() {
   if (chase) start->chased.release_pressures(start->setup, start->held);
   start->setup.compact(*track);
   phase = setup_phase::closed;
+  watch_times();
 }
 
 }  // namespace tracksnip

@@ -60,35 +60,42 @@ inline int32_t tempo_payload(const message_buffer& msg) {
 
 // A channel message whose delta time has at most four bytes, read with a single bounds check:
 // the 8 bytes from p on are in the window, and the message needs at most 7 of them.
-// Returns its length (delta time included), or 0 when it is anything else, which the general
-// path reads; nothing is read then.
+// False when it is anything else, which the general path reads; nothing is read then.
 struct quick_event {
   int32_t delta;
-  int delta_bytes;
-  int status, c1, c2;
+  const unsigned char* message;  // the message, after the delta time
+  const unsigned char* next;     // the next event
+  unsigned status, c1, c2;
 };
-[[gnu::always_inline]] inline size_t quick_channel_event(const unsigned char* p, int running_status, quick_event& e) {
+[[gnu::always_inline]] inline bool quick_channel_event(const unsigned char* p, unsigned running_status,
+                                                       quick_event& e) {
   uint32_t delta = p[0];
-  int k = 1;
+  const unsigned char* m = p + 1;
   if (delta >= 0x80) [[unlikely]] {  // most delta times have one byte
-    int b;
+    int k = 1, b;
     delta &= 0x7f;
     do {
       b = p[k++];
       delta = delta << 7 | (b & 0x7f);
     } while ((b & 0x80) && k < 4);
-    if (b & 0x80) return 0;
+    if (b & 0x80) return false;
+    m = p + k;
   }
-  int c = p[k];
-  if (c >= 0xF0 || (c < 0x80 && running_status == 0)) return 0;
-  int at = k;
-  e.status = c >= 0x80 ? (at++, c) : running_status;
+  // The status byte, or a data byte that goes on with the running status; without branches,
+  // since files mix both kinds. A status from 0xF0 on, or none, is for the general path.
+  unsigned c = m[0];
+  unsigned has_status = c >> 7;
+  unsigned status = has_status ? c : running_status;
+  if (status - 0x80 >= 0x70) return false;
+  const unsigned char* data = m + has_status;
+  unsigned data_bytes = static_cast<unsigned>(chantype[status >> 4]);
   e.delta = static_cast<int32_t>(delta);
-  e.delta_bytes = k;
-  e.c1 = p[at];
-  bool two = chantype[e.status >> 4] == 2;
-  e.c2 = two ? p[at + 1] : 0;
-  return static_cast<size_t>(at + 1 + two);
+  e.message = m;
+  e.next = data + data_bytes;
+  e.status = status;
+  e.c1 = data[0];
+  e.c2 = data[1] & (0u - (data_bytes - 1));  // 0 for a message of one data byte
+  return true;
 }
 
 // Reads the events of the chunk that in has opened (Mf_toberead holds its length) and hands
@@ -99,40 +106,42 @@ struct quick_event {
 //   void metaevent(int type)                     its data are in msg
 //   void sysex()                                 msg holds 0xF0 and the data
 // Escape events (0xF7) are read and dropped. Returns the time of the last event reached.
-// Channel messages, nearly every event, take a quick path with one bounds check each: the
-// cursor against the end of the stretch where the window and the chunk hold such an event.
+// Channel messages, nearly every event, are read in a quick stretch with one bounds check each:
+// a local pointer, kept in a register, against the end of the stretch where the window and the
+// chunk hold such an event. Any other event, or one at the stretch's end, takes the general path.
 template <class Consumer>
 int32_t read_events(smf_input& input, message_buffer& msg, Consumer& consumer) {
   int running_status = 0;
   input_cursor in(input);
   int32_t now = 0;
-  const unsigned char* quick_end = in.quick_end();
   for (;;) {
-    quick_event q;
-    size_t length = in.peek() < quick_end ? quick_channel_event(in.peek(), running_status, q) : 0;
-    if (length > 0) [[likely]] {
+    const unsigned char* p = in.peek();
+    const unsigned char* const quick_end = in.quick_end();
+    unsigned status = static_cast<unsigned>(running_status);
+    bool stopped = false;
+    while (p < quick_end) {
+      quick_event q;
+      if (!quick_channel_event(p, status, q)) break;
       now = wrap_add(now, q.delta);
       if (!consumer.at(now)) {
-        in.skip(static_cast<size_t>(q.delta_bytes));  // the event itself stays unread
+        p = q.message;  // the event itself stays unread
+        stopped = true;
         break;
       }
-      in.skip(length);
-      running_status = q.status;
-    } else {
-      if (in.toberead() <= 0) break;
-      now = wrap_add(now, in.readvarinum());
-      if (!consumer.at(now)) break;
-      smf_event ev;
-      event_kind kind = read_event(in, msg, running_status, ev);
-      quick_end = in.quick_end();  // the window may have moved
-      if (kind == event_kind::meta) consumer.metaevent(ev.type);
-      if (kind == event_kind::sysex) consumer.sysex();
-      if (kind != event_kind::channel) continue;
-      q.status = ev.status;
-      q.c1 = ev.c1;
-      q.c2 = ev.c2;
+      p = q.next;
+      status = q.status;
+      consumer.chanmessage(static_cast<int>(q.status), static_cast<int>(q.c1), static_cast<int>(q.c2));
     }
-    consumer.chanmessage(q.status, q.c1, q.c2);  // one call, so that it inlines
+    in.move_to(p);
+    running_status = static_cast<int>(status);
+    if (stopped || in.toberead() <= 0) break;
+    now = wrap_add(now, in.readvarinum());
+    if (!consumer.at(now)) break;
+    smf_event ev;
+    event_kind kind = read_event(in, msg, running_status, ev);
+    if (kind == event_kind::meta) consumer.metaevent(ev.type);
+    if (kind == event_kind::sysex) consumer.sysex();
+    if (kind == event_kind::channel) consumer.chanmessage(ev.status, ev.c1, ev.c2);
   }
   in.publish();
   return now;

@@ -130,6 +130,8 @@ class input_cursor {
     return left < end - 7 - p ? p + (left > 0 ? left : 0) : end - 7;
   }
   void skip(size_t n) { p += n; }
+  // Goes on at q, a point in the window at or after the cursor.
+  void move_to(const unsigned char* q) { p = q; }
   smf_input& input() { return in; }
 
   // Any number of bytes is accepted; from the fifth on the high bits fall off the 32-bit value.

@@ -23,19 +23,20 @@ static unsigned char* allocate(unsigned char* old, size_t size) {
 void track_buffer::alloc_trackdata(int64_t length, int64_t input_left) {
   length = std::max<int64_t>(length, 0);
   size_t capacity = static_cast<size_t>(std::min(length + length / 2, input_left + input_left / 2));
-  trackdata_length = 0;
-  if (capacity <= trackdata_size) return;
+  write_end = trackdata;
+  if (capacity <= static_cast<size_t>(capacity_end - trackdata)) return;
   std::free(trackdata);
-  trackdata = nullptr;
-  trackdata_size = 0;
-  trackdata = allocate(nullptr, capacity);
-  trackdata_size = capacity;
+  trackdata = write_end = capacity_end = nullptr;
+  trackdata = write_end = allocate(nullptr, capacity);
+  capacity_end = trackdata + capacity;
 }
 
 void track_buffer::grow(size_t n) {
-  size_t capacity = std::max({trackdata_size * 2, trackdata_length + n, size_t{64}});
+  size_t used = length();
+  size_t capacity = std::max({static_cast<size_t>(capacity_end - trackdata) * 2, used + n, size_t{64}});
   trackdata = allocate(trackdata, capacity);
-  trackdata_size = capacity;
+  write_end = trackdata + used;
+  capacity_end = trackdata + capacity;
 }
 
 void track_buffer::append_bytes(const unsigned char* data, size_t n) {

@@ -15,7 +15,12 @@ inline unsigned char* put_varlen(unsigned char* p, uint32_t value) {
     *p++ = static_cast<unsigned char>(value);
     return p;
   }
-  int shift = value >= 1u << 21 ? 21 : value >= 1u << 14 ? 14 : 7;
+  if (value < 0x4000) {  // nearly every other delta time
+    p[0] = static_cast<unsigned char>(0x80 | value >> 7);
+    p[1] = static_cast<unsigned char>(value & 0x7f);
+    return p + 2;
+  }
+  int shift = value >= 1u << 21 ? 21 : 14;
   for (; shift > 0; shift -= 7) *p++ = static_cast<unsigned char>(0x80 | ((value >> shift) & 0x7f));
   *p++ = static_cast<unsigned char>(value & 0x7f);
   return p;
@@ -36,10 +41,10 @@ class track_buffer {
   void alloc_trackdata(int64_t length, int64_t input_left);
   // Room for n more bytes: where they go. commit records the bytes written up to end.
   unsigned char* reserve(size_t n) {
-    if (trackdata_size - trackdata_length < n) grow(n);
-    return trackdata + trackdata_length;
+    if (static_cast<size_t>(capacity_end - write_end) < n) grow(n);
+    return write_end;
   }
-  void commit(unsigned char* end) { trackdata_length = static_cast<size_t>(end - trackdata); }
+  void commit(unsigned char* end) { write_end = end; }
 
   void eputc(int byte) {
     unsigned char* p = reserve(1);
@@ -52,22 +57,22 @@ class track_buffer {
   // The contents become a copy of other's.
   void assign(const track_buffer& other) {
     if (&other == this) return;
-    trackdata_length = 0;
+    write_end = trackdata;
     append_bytes(other.data(), other.length());
   }
 
   unsigned char* data() { return trackdata; }
   const unsigned char* data() const { return trackdata; }
-  size_t length() const { return trackdata_length; }
+  size_t length() const { return static_cast<size_t>(write_end - trackdata); }
   // Bytes that fit without growing.
-  size_t room() const { return trackdata_size - trackdata_length; }
+  size_t room() const { return static_cast<size_t>(capacity_end - write_end); }
   // Makes room for at least n more bytes.
   void grow(size_t n);
 
  private:
   unsigned char* trackdata = nullptr;
-  size_t trackdata_length = 0;
-  size_t trackdata_size = 0;
+  unsigned char* write_end = nullptr;     // the end of the bytes written
+  unsigned char* capacity_end = nullptr;  // the end of the block
 };
 
 }  // namespace tracksnip

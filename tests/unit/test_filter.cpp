@@ -31,6 +31,7 @@ TEST_F(Filter, NoteOffsInTableOrderAtTheLastTime) {
 
 TEST_F(Filter, NoteOffsBeforeTheIntervalAreNotWritten) {
   bounds.start_tick = 1000;
+  filter.follow(bounds);
   filter.Mf_currtime = 10;
   filter.copy_noteon(0, 60, 90);
   filter.turn_off_all_playing_notes();
@@ -62,6 +63,7 @@ TEST_F(Filter, NoteNumberAbove127IsReportedAndNotTracked) {
 TEST_F(Filter, ChannelListDropsButStillCountsAsAChannelMessage) {
   channels[4] = false;
   bounds.start_tick = 100;
+  filter.follow(bounds);
   filter.Mf_currtime = 50;
   filter.chanmessage(0x94, 60, 90);
   EXPECT_EQ(filter.nochanmsg, 1);  // before the interval
@@ -91,6 +93,7 @@ TEST_F(Filter, DeltaStepFromTheLastWrittenEvent) {
 
 TEST_F(Filter, TempoBeforeTheIntervalAtDeltaZero) {
   bounds.start_tick = 960;
+  filter.follow(bounds);
   filter.Mf_currcopytime = 960;
   filter.Mf_currtime = 100;
   filter.mf_write_tempo(0x07A120);
