@@ -26,12 +26,11 @@ class copy_filter {
  public:
   copy_filter(const interval& run_bounds, const std::array<bool, 16>& run_channels,
               track_buffer& out, message_buffer& event_data, messages& run_texts)
-      : bounds(&run_bounds), ctocopy(&run_channels), track(&out), msg(event_data), texts(&run_texts) {
-    start_clocks();
-  }
+      : bounds(&run_bounds), ctocopy(&run_channels), track(&out), msg(event_data), texts(&run_texts) {}
 
-  // The filter reads its bounds and channels when it is made, when a track opens and when it
-  // follows another interval; the per-event handlers use what it read then.
+  // The filter reads its bounds and channels when a track opens and when it follows another
+  // interval (they may still be unset when it is made); the per-event handlers use what it
+  // read then.
   // The channels copied from now on (the selection of the run, or another for one track).
   void select_channels(const std::array<bool, 16>& channels) {
     ctocopy = &channels;

@@ -10,7 +10,7 @@ namespace tracksnip {
 inline constexpr uint32_t max_varlen = 0x0FFFFFFF;
 
 // Writes a variable-length quantity at p (value 0..max_varlen, one to four bytes); returns its end.
-inline unsigned char* put_varlen(unsigned char* p, uint32_t value) {
+[[gnu::always_inline]] inline unsigned char* put_varlen(unsigned char* p, uint32_t value) {
   if (value < 0x80) {
     *p++ = static_cast<unsigned char>(value);
     return p;

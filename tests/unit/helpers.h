@@ -44,6 +44,7 @@ struct filter_bench {
   tracksnip::message_buffer msg;
   tracksnip::messages texts;
   tracksnip::copy_filter filter{bounds, channels, track, msg, texts};
+  filter_bench() { filter.follow(bounds); }  // as a track's start reads the bounds and channels
   std::string written() const { return to_hex(bytes(track.data(), track.data() + track.length())); }
 };
 
