@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "cli/bounds.h"
+#include "cli/first_track.h"
 #include "cli/trim.h"
 #include "common/wrap.h"
 #include "smf/chunkcopy.h"
@@ -63,11 +64,12 @@ void close_filtered_track(copy_filter& f, int i, bool filler) {
   f.copy_metaeot();
 }
 
-// Track i through the filter and closed; written when selected.
-static void copy_filtered_track(run_context& run, int i, bool selected, byte_sink& out) {
+// Track i through the filter and closed; written when selected. With gather_maps the first
+// track's reading also gathers the tempo and bar maps.
+static void copy_filtered_track(run_context& run, int i, bool selected, byte_sink& out, bool gather_maps = false) {
   copy_filter& f = run.filter;
   f.init_notechan();
-  if (f.readtrack(run.in) < 0) {
+  if (gather_maps ? !read_first_track_once(run) : f.readtrack(run.in) < 0) {
     write_missing_track(run, i, selected, out);
     return;
   }
@@ -79,10 +81,10 @@ static void copy_filtered_track(run_context& run, int i, bool selected, byte_sin
 // The first track of a format 1 file that the track list leaves out, copied for its tempo map:
 // filtered with no channel, so its meta and system-exclusive events are kept under the
 // interval's rules. In a verbatim run the latest time a parsed track reaches stays as it was.
-static void copy_tempo_track(run_context& run, byte_sink& out, bool verbatim) {
+static void copy_tempo_track(run_context& run, byte_sink& out, bool verbatim, bool gather_maps) {
   int32_t reached = run.filter.max_currtime;
   run.filter.select_channels(tempo_track_channels);
-  copy_filtered_track(run, 0, true, out);
+  copy_filtered_track(run, 0, true, out, gather_maps);
   run.filter.select_channels(run.ctocopy);
   if (verbatim) run.filter.max_currtime = reached;
 }
@@ -96,19 +98,25 @@ void set_up_interval(run_context& run) {
 }
 
 void mfwrite(run_context& run, byte_sink& out) {
+  if (reads_first_track_once(run)) {
+    run.tempo.reset_tempo_map();
+    copy_tracks(run, out, false, true);
+    return;
+  }
   set_up_interval(run);
   if (run.opts.trim) trim_interval(run);
   copy_tracks(run, out, copies_verbatim(run.bounds, run.chnflag, run.opts.use_seconds));
 }
 
-void copy_tracks(run_context& run, byte_sink& out, bool verbatim) {
+void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_maps) {
   for (int i = 0; i < run.header.ntrks; i++) {
     run.current_track = i + 1;
     run.filter.nochanmsg = 1;
+    bool first_gathers = gather_maps && i == 0;
     if (i == 0 && run.keeps_tempo_track()) {
-      copy_tempo_track(run, out, verbatim);
+      copy_tempo_track(run, out, verbatim, first_gathers);
     } else if (!verbatim) {
-      copy_filtered_track(run, i, run.track_selected(i), out);
+      copy_filtered_track(run, i, run.track_selected(i), out, first_gathers);
     } else if (!pass_track_chunk(run.in, run.track_selected(i) ? &out : nullptr)) {
       write_missing_track(run, i, run.track_selected(i), out);
     }

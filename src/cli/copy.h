@@ -14,9 +14,11 @@ void set_up_interval(run_context& run);
 // -to 0 alone count as unset), without a channel list or a seconds bound. Two bounds set are
 // a cut however large they are.
 bool copies_verbatim(const interval& bounds, bool channel_list, bool seconds_bounds);
-// Every input track in order, verbatim or through the filter, the selected ones written.
-void copy_tracks(run_context& run, byte_sink& out, bool verbatim);
-// set_up_interval and copy_tracks, as the options choose.
+// Every input track in order, verbatim or through the filter, the selected ones written. With
+// gather_maps (not verbatim) the first track's reading also gathers the tempo and bar maps.
+void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_maps = false);
+// set_up_interval and copy_tracks, as the options choose; a run whose interval the maps do not
+// move reads the first track once, gathering the maps as it copies it.
 void mfwrite(run_context& run, byte_sink& out);
 // Closes track i (from 0) that the filter has read: note-offs for the notes still sounding,
 // the filler pair where due (unless filler is false), one end-of-track event.

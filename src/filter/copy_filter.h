@@ -36,6 +36,8 @@ class copy_filter {
     ctocopy = &channels;
     channel_bits = copied_channel_bits(channels);
   }
+  // Where the filter's warnings go from now on.
+  void report_to(messages& report) { texts = &report; }
 
   // Reads the next track chunk through the filter into a fresh track buffer, stopping at the
   // first event after end_tick (flag_metaeot then tells so). Returns max_currtime after raising
@@ -115,7 +117,7 @@ class copy_filter {
   [[gnu::always_inline]] void open_note(int channel, int note, int velocity);
   [[gnu::always_inline]] void close_note(int channel, int note);
   // The note's index in the table, or -1 (reported) for a note number it has no entry for.
-  int note_entry(int channel, int note);
+  [[gnu::always_inline]] int note_entry(int channel, int note);
   [[gnu::cold]] void illegal_note(int channel, int note);
 
   // The interval's start in a track that begins before it, with -chase or -restrike. Before

@@ -76,6 +76,19 @@ class smf_input {
   // Moves the window on; false at the end of the input.
   bool refill();
 
+  // Where the reading stands, with the window around it and the chunk's count.
+  struct mark {
+    int64_t base, position, toberead;
+    size_t window;
+  };
+  mark here() const { return {base, position(), Mf_toberead, static_cast<size_t>(end - start)}; }
+  // Back to a mark, its window read again, so that the reading from there meets the same
+  // refills at the same offsets; false when the window cannot be read again.
+  bool return_to(const mark& m);
+  // The window becomes the one that reading on from origin, window after window, would hold
+  // at the current position, which lies after origin; false when it cannot be read.
+  bool anchor_window(int64_t origin);
+
  private:
   friend class input_cursor;
   int fd = -1;

@@ -282,6 +282,38 @@ TEST(Run, InputErrorsSayWhere) {
   }
 }
 
+// A cut with no end reads the first track once, through the filter while it gathers the tempo
+// and bar maps. What it says is what reading the whole track for the maps first, then copying
+// it, says: the track's own errors come before the filter's, whose warnings wait for the track.
+TEST(Run, TheFirstTrackReadOnceSaysWhatTwoReadingsSay) {
+  const bytes illegal = from_hex("00 C0 05 00 90 C8 40");  // note 200: a warning
+  const bytes too_far = from_hex("00 90 3C 40 FF FF FF 7F 91 3C 40 FF FF FF 7F 90 3E 40");  // a delta past 2^28
+  const bytes bad_end = from_hex("00 F1");
+  struct {
+    bytes track;
+    const char* from;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {illegal + eot, "1", 0, "-0.001042\n", "illegal chan/pitch 0 200\n"},
+      {illegal + bad_end, "1", 1, "", "Error: unexpected byte: 0xf1\n  in IN, track 1, at byte 30\n"},
+      {too_far + eot, "1", 1, "", "Error: delta time too large\n  in IN, track 1, at byte 22\n"},
+      {too_far + bad_end, "1", 1, "", "Error: unexpected byte: 0xf1\n  in IN, track 1, at byte 41\n"},
+      // The first track's tempo times the cut: 240 ticks at one second a beat.
+      {from_hex("00 FF 51 03 0F 42 40") + note + eot, "240", 0, "0.500000\n", ""},
+  };
+  for (auto& c : cases) {
+    run_result r = run_tracksnip({"-chns", "1", "-from", c.from}, smf(0, 480, {c.track}));
+    std::string err = r.err;
+    size_t at = err.find("  in ");
+    if (at != std::string::npos) err.replace(at + 5, err.find(',', at) - at - 5, "IN");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(err, c.err);
+    EXPECT_EQ(r.wrote, c.status == 0);
+  }
+}
+
 TEST(Run, ASignalRemovesTheTemporaryFile) {
   char dir_template[] = "/tmp/tracksnip-signal-XXXXXX";
   std::filesystem::path dir = mkdtemp(dir_template);
