@@ -4,6 +4,7 @@
 //   make_bench manytempo FILE      a first track with 3000 tempo events, and two note tracks
 //   make_bench bigsysex MIB FILE   one system-exclusive dump of MIB MiB among notes
 //   make_bench small FILE          a typical 30 KiB song
+//   make_bench single MIB FILE     a format 0 file: one track of notes on all 16 channels, tempo changes
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,10 +43,12 @@ static void sysex(bytes& b, uint32_t delta, size_t n) {
 
 static void end_of_track(bytes& b) { put(b, {0x00, 0xFF, 0x2F, 0x00}); }
 
-// Channel traffic until the track holds about target bytes.
-static void notes(bytes& b, int channel, size_t target, bool with_sysex) {
-  bool running = channel % 2 == 0;
+// Channel traffic until the track holds about target bytes; channel -1: each note on a channel
+// of its own choosing.
+static void notes(bytes& b, int channel_or_any, size_t target, bool with_sysex) {
   while (b.size() < target) {
+    int channel = channel_or_any >= 0 ? channel_or_any : static_cast<int>(next() % 16);
+    bool running = channel % 2 == 0;
     int note = 36 + next() % 48;
     vlq(b, next() % 60);
     put(b, {0x90 | channel, note, 40 + int(next() % 80)});
@@ -113,10 +116,16 @@ int main(int argc, char** argv) {
       end_of_track(b);
       tracks.push_back(std::move(b));
     }
+  } else if (kind == "single" && argc == 4) {
+    bytes b;
+    for (int i = 0; i < 20; i++) tempo(b, i ? 1920 : 0, 400000 + 20000 * i);
+    notes(b, -1, std::stoul(argv[2]) << 20, false);
+    end_of_track(b);
+    tracks.push_back(std::move(b));
   } else {
-    std::fprintf(stderr, "usage: make_bench dense MIB FILE | manytempo FILE | bigsysex MIB FILE | small FILE\n");
+    std::fprintf(stderr, "usage: make_bench dense MIB FILE | manytempo FILE | bigsysex MIB FILE | small FILE | single MIB FILE\n");
     return 1;
   }
-  write(argv[argc - 1], 1, tracks);
+  write(argv[argc - 1], kind == "single" ? 0 : 1, tracks);
   return 0;
 }

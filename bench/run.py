@@ -9,7 +9,8 @@ verbatim copy, cat for everything else), and peak RSS relative to the largest tr
 --quick uses small files and few runs, to show that the benchmark still works. --against times a
 second tracksnip binary (an earlier build) in the same interleaved rounds and adds its column (n/a
 where it fails, as a build without -list does on the listing cases). The listing of the dense file
-is also given against its filtered cut.
+is also given against its filtered cut, and the split into 100 pieces against the cut that writes
+every channel.
 """
 import argparse
 import os
@@ -106,6 +107,7 @@ def main():
         for mib in sysex_sizes:
             subprocess.run([gen, "bigsysex", str(mib), f("sysex%d.mid" % mib)], check=True)
         subprocess.run([gen, "small", f("small.mid")], check=True)
+        subprocess.run([gen, "single", str(max(size // 4, 1)), f("single.mid")], check=True)
         out = f("out.mid")
 
         # name, input, tracksnip options, baseline, repetitions, and the output where it is not out.mid
@@ -119,6 +121,7 @@ def main():
             ("middle, -chase -restrike", "dense.mid", ["-chase", "-restrike", "-from", "2000000", "-to", "6000000"],
              "cat", 1),
             ("channels 1,2,10", "dense.mid", ["-chns", "1,2,10"], "cat", 1),
+            ("format 0, channels", "single.mid", ["-chns", "1,2,10"], "cat", 1),
             ("listing", "dense.mid", ["-list"], "cat", 1),
             ("listing as JSON", "dense.mid", ["-list", "-json"], "cat", 1),
             ("filtered, all channels", "dense.mid", ["-chns", "1-16"], "cat", 1),
@@ -159,6 +162,8 @@ def main():
                 "" if rss <= 3 * big + 4 else "(RSS above 3 x largest + 4 MiB)"))
         by_name = {r[0]: r[1] for r in results}
         print("listing / channels 1,2,10 time ratio: %.2f" % (by_name["listing"] / by_name["channels 1,2,10"]))
+        print("100 pieces / filtered, all channels time ratio: %.2f" % (
+            by_name["100 pieces (-every)"] / by_name["filtered, all channels"]))
         sysex = [r for r in results if r[0].startswith("sysex")]
         print("sysex %d MiB / %d MiB time ratio: %.2f" % (sysex_sizes[1], sysex_sizes[0], sysex[1][1] / sysex[0][1]))
     finally:
