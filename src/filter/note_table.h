@@ -1,12 +1,13 @@
-// The note table: which notes of the track being copied are sounding, one bit per channel and
-// note (index channel * 128 + note), so that clearing it and finding the sounding notes costs a
-// word per 64 notes rather than a look at every note; and the velocity each was struck with.
+// The note table: which notes of the track being copied are sounding, and the velocity each was
+// struck with, one byte per channel and note (index channel * 128 + note): the velocity, 0 for a
+// note not sounding. A note-on or note-off is one store; clearing the table and finding its
+// sounding notes go eight notes at a time.
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace tracksnip {
 
@@ -14,21 +15,17 @@ class note_table {
  public:
   static constexpr size_t size = 2048;
 
-  void clear() { words.fill(0); }
-  // A note struck at a time below 0 (a clock that wrapped) does not count as sounding.
+  void clear() { velocities.fill(0); }
+  // A note-on's velocity is 1 to 255. A note struck at a time below 0 (a clock that wrapped)
+  // does not count as sounding.
   void open(size_t index, int32_t time, int velocity) {
-    if (time >= 0) {
-      words[index / 64] |= bit(index);
-      velocities[index] = static_cast<uint8_t>(velocity);
-    } else {
-      close(index);
-    }
+    velocities[index] = time >= 0 ? static_cast<uint8_t>(velocity) : uint8_t{0};
   }
-  void close(size_t index) { words[index / 64] &= ~bit(index); }
-  bool sounding(size_t index) const { return (words[index / 64] & bit(index)) != 0; }
+  void close(size_t index) { velocities[index] = 0; }
+  bool sounding(size_t index) const { return velocities[index] != 0; }
   bool empty() const {
-    for (uint64_t w : words)
-      if (w != 0) return false;
+    for (size_t at = 0; at < size; at += 8)
+      if (eight(at) != 0) return false;
     return true;
   }
   // The velocity of a sounding note's note-on.
@@ -37,14 +34,20 @@ class note_table {
   // Calls f(index) for every sounding note in increasing order; f may close notes.
   template <class F>
   void each_sounding(F f) const {
-    for (size_t w = 0; w < words.size(); w++)
-      for (uint64_t left = words[w]; left != 0; left &= left - 1)
-        f(w * 64 + static_cast<size_t>(std::countr_zero(left)));
+    for (size_t at = 0; at < size; at += 8) {
+      if (eight(at) == 0) continue;
+      for (size_t i = at; i < at + 8; i++)
+        if (velocities[i] != 0) f(i);
+    }
   }
 
  private:
-  static uint64_t bit(size_t index) { return uint64_t{1} << (index % 64); }
-  std::array<uint64_t, size / 64> words{};
+  // The velocities of notes at to at + 7 as one word: 0 when none of them sounds.
+  uint64_t eight(size_t at) const {
+    uint64_t word;
+    std::memcpy(&word, &velocities[at], sizeof word);
+    return word;
+  }
   std::array<uint8_t, size> velocities{};
 };
 
