@@ -2,6 +2,7 @@
 // event, and the event reader of a whole chunk, generic over its consumer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "common/wrap.h"
@@ -10,8 +11,14 @@
 
 namespace tracksnip {
 
-// Data bytes of a channel message, by the high four bits of its status; 0: not a channel message.
-inline constexpr int chantype[16] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 1, 1, 2, 0};
+// Data bytes of a channel message, by its status byte: one for program change and channel
+// pressure, two for the others; 0 for a byte that is no channel message's status (a data byte,
+// or a status from 0xF0 on).
+inline constexpr std::array<uint8_t, 256> chantype = [] {
+  std::array<uint8_t, 256> bytes{};
+  for (int status = 0x80; status < 0xF0; status++) bytes[static_cast<size_t>(status)] = (status & 0xE0) == 0xC0 ? 1 : 2;
+  return bytes;
+}();
 
 enum class event_kind { channel, meta, sysex, escape };
 
@@ -49,7 +56,7 @@ inline event_kind read_event(input_cursor& in, message_buffer& msg, int& running
   }
   ev.status = running_status;
   ev.c1 = c < 0x80 ? c : in.next();
-  ev.c2 = chantype[running_status >> 4] == 2 ? in.next() : 0;
+  ev.c2 = chantype[static_cast<size_t>(running_status)] == 2 ? in.next() : 0;
   return event_kind::channel;
 }
 
@@ -86,9 +93,9 @@ struct quick_event {
   unsigned c = m[0];
   unsigned has_status = c >> 7;
   unsigned status = has_status ? c : running_status;
-  if (status - 0x80 >= 0x70) return false;
+  unsigned data_bytes = chantype[status];
+  if (data_bytes == 0) return false;
   const unsigned char* data = m + has_status;
-  unsigned data_bytes = static_cast<unsigned>(chantype[status >> 4]);
   e.delta = static_cast<int32_t>(delta);
   e.message = m;
   e.next = data + data_bytes;
