@@ -77,7 +77,8 @@ struct quick_event {
 [[gnu::always_inline]] inline bool quick_channel_event(const unsigned char* p, unsigned running_status,
                                                        quick_event& e) {
   uint32_t delta = p[0];
-  const unsigned char* m = p + 1;
+  const unsigned char* m = p + 1;  // the message
+  unsigned c = m[0];               // its first byte
   if (delta >= 0x80) [[unlikely]] {  // most delta times have one byte
     int k = 1, b;
     delta &= 0x7f;
@@ -87,10 +88,10 @@ struct quick_event {
     } while ((b & 0x80) && k < 4);
     if (b & 0x80) return false;
     m = p + k;
+    c = m[0];
   }
   // The status byte, or a data byte that goes on with the running status; without branches,
   // since files mix both kinds. A status from 0xF0 on, or none, is for the general path.
-  unsigned c = m[0];
   unsigned has_status = c >> 7;
   unsigned status = has_status ? c : running_status;
   unsigned data_bytes = chantype[status];
