@@ -40,11 +40,6 @@ bool reads_first_track_once(const run_context& run) {
          !copies_verbatim(run.bounds, run.chnflag, false);
 }
 
-static void append_texts(messages& to, const messages& from) {
-  to.out_text += from.out_text;
-  to.err_text += from.err_text;
-}
-
 // The prescan reads the chunk first and returns to its start: once its reading has left the
 // window it began in, the copy reads the chunk again in windows counted from its start, and so
 // do the tracks after it. The pass leaves the input's window where the copy would have left it,
@@ -53,8 +48,8 @@ bool read_first_track_once(run_context& run) {
   smf_input& in = run.in;
   copy_filter& f = run.filter;
   const smf_input::mark before = in.here();
-  const copy_filter fresh(f);  // the filter as the track finds it
-  messages held;               // the filter's warnings, given once the chunk has been read
+  copy_filter fresh(f);  // the filter as the track finds it
+  messages held;         // the filter's warnings, given once the chunk has been read
   f.report_to(held);
   try {
     if (!f.open_track(in)) {
@@ -74,12 +69,11 @@ bool read_first_track_once(run_context& run) {
     run.tempo.reset_tempo_map();
     run.bars = bar_map(run.header.division);
     prescan_first_track(in, run.msg, run.tempo, run.bars);
-    copy_filter again(fresh);
-    again.readtrack(in);
+    fresh.readtrack(in);
     std::rethrow_exception(failure);  // the same events end the same way
   }
   f.report_to(run.texts);
-  append_texts(run.texts, held);
+  run.texts.append(held);
   return true;
 }
 

@@ -14,6 +14,11 @@ struct messages {
 
   void say(const std::string& text) { (out_to_err ? err_text : out_text) += text; }
   void warn(const std::string& text) { err_text += text; }
+  // Appends the texts of other, in the order they were given.
+  void append(const messages& other) {
+    out_text += other.out_text;
+    err_text += other.err_text;
+  }
 };
 
 }  // namespace tracksnip

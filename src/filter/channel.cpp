@@ -21,7 +21,7 @@ bool copy_filter::open_track(smf_input& in) {
   track->alloc_trackdata(in.Mf_toberead, in.left());
   flag_metaeot = false;
   start_clocks();
-  if ((chase || restrike) && Mf_currtime < bounds->start_tick) open_setup();
+  if ((chase || restrike) && Mf_currtime < track_bounds.start_tick) open_setup();
   return true;
 }
 
@@ -49,7 +49,7 @@ bool copy_filter::pass_watched_time() {
 void copy_filter::follow(const interval& b) {
   bounds = &b;
   start_clocks();
-  if ((chase || restrike) && phase == setup_phase::closed && Mf_currtime < b.start_tick) open_setup();
+  if ((chase || restrike) && phase == setup_phase::closed && Mf_currtime < track_bounds.start_tick) open_setup();
 }
 
 void copy_filter::fork_into(std::optional<copy_filter>& slot, const interval& b, track_buffer& out,
@@ -77,7 +77,7 @@ void copy_filter::illegal_note(int channel, int note) {
 void copy_filter::init_notechan() { notechan.clear(); }
 
 void copy_filter::turn_off_all_playing_notes() {
-  if (flag_metaeot) Mf_currtime = bounds->end_tick;
+  if (flag_metaeot) Mf_currtime = track_bounds.end_tick;
   notechan.each_sounding([this](size_t i) {
     copy_noteoff(static_cast<int>(i / 128), static_cast<int>(i % 128), 0);
   });

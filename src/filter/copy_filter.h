@@ -32,10 +32,7 @@ class copy_filter {
   // interval (they may still be unset when it is made); the per-event handlers use what it
   // read then.
   // The channels copied from now on (the selection of the run, or another for one track).
-  void select_channels(const std::array<bool, 16>& channels) {
-    ctocopy = &channels;
-    channel_bits = copied_channel_bits(channels);
-  }
+  void select_channels(const std::array<bool, 16>& channels) { ctocopy = &channels; }
   // Where the filter's warnings go from now on.
   void report_to(messages& report) { texts = &report; }
 
@@ -161,7 +158,8 @@ class copy_filter {
 
   const interval* bounds;
   const std::array<bool, 16>* ctocopy;  // channel c (from 0) is copied
-  // What the per-event handlers read, as a track's start (or follow) reads it from the above.
+  // The bounds and channels as a track's start (or follow) reads them from the above: what the
+  // filter works with while it reads the track.
   interval track_bounds;
   uint32_t channel_bits = 0;       // bit c: channel c is copied
   int32_t quick_last = INT32_MIN;  // see watch_times()

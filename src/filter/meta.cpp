@@ -76,7 +76,7 @@ void copy_filter::copy_metaeot() {
 }
 
 void copy_filter::writechanmsg_at_0() {
-  int32_t duration = wrap_sub(bounds->end_tick, bounds->start_tick);
+  int32_t duration = wrap_sub(track_bounds.end_tick, track_bounds.start_tick);
   if (duration < 0) duration = 1000;
   const unsigned char note_on[4] = {0x00, 0x9F, 0x00, 0x00};
   const unsigned char note_off[3] = {0x8F, 0x00, 0x00};

@@ -15,11 +15,11 @@ void copy_filter::open_setup() {
 
 // Called for each event while the phase is open, with Mf_currtime at the event.
 void copy_filter::pass_start() {
-  if (phase == setup_phase::before_start && Mf_currtime >= bounds->start_tick) {
+  if (phase == setup_phase::before_start && Mf_currtime >= track_bounds.start_tick) {
     reach_start();
     phase = setup_phase::at_start;
   }
-  if (phase == setup_phase::at_start && Mf_currtime > bounds->start_tick) close_setup();
+  if (phase == setup_phase::at_start && Mf_currtime > track_bounds.start_tick) close_setup();
 }
 
 setup_events::id copy_filter::write_chased(unsigned kind, int channel, int c1, int c2) {
@@ -36,7 +36,7 @@ void copy_filter::reach_start() {
   held = notechan;
   if (!restrike) return;
   int32_t now = Mf_currtime;
-  Mf_currtime = bounds->start_tick;
+  Mf_currtime = track_bounds.start_tick;
   held.each_sounding([this, &held](size_t i) {
     size_t begin = track->length();
     int channel = static_cast<int>(i / 128), note = static_cast<int>(i % 128);

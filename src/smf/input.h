@@ -142,7 +142,6 @@ class input_cursor {
     int64_t left = toberead();
     return left < end - 7 - p ? p + (left > 0 ? left : 0) : end - 7;
   }
-  void skip(size_t n) { p += n; }
   // Goes on at q, a point in the window at or after the cursor.
   void move_to(const unsigned char* q) { p = q; }
   smf_input& input() { return in; }

@@ -122,11 +122,13 @@ TEST(FillerPair, DurationFromTheBounds) {
   for (const auto& c : cases) {
     filter_bench f;
     f.bounds = {c.start, c.end};
+    f.filter.follow(f.bounds);
     f.filter.writechanmsg_at_0();
     EXPECT_EQ(f.written(), c.bytes);
   }
   filter_bench f;
   f.bounds = {1, 0x20000000};
+  f.filter.follow(f.bounds);
   EXPECT_EQ(fatal_message([&] { f.filter.writechanmsg_at_0(); }), "Error: delta time too large\n");
 }
 
