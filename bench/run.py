@@ -5,7 +5,8 @@ with cp and cat on the same files, interleaved, and prints medians.
     bench/run.py [--quick] [--runs N] [--size MIB] [--build DIR] [--against BINARY]
 
 For each case: wall time (median), MiB/s of input, the ratio to the copy limit (cp for the
-verbatim copy, cat for everything else), and peak RSS relative to the largest track chunk.
+verbatim copy, cat for everything else), and peak RSS relative to the largest track chunk. Each
+program writes a file of its own, which it replaces round after round.
 --quick uses small files and few runs, to show that the benchmark still works. --against times a
 second tracksnip binary (an earlier build) in the same interleaved rounds and adds its column (n/a
 where it fails, as a build without -list does on the listing cases). The listing of the dense file
@@ -112,6 +113,7 @@ def main():
 
         # name, input, tracksnip options, baseline, repetitions, and the output where it is not out.mid
         os.mkdir(f("pieces"))
+        os.mkdir(f("earlier-pieces"))
         piece_ticks = 2 * dense_middle(f("dense.mid")) // 100 + 1
         cases = [
             ("verbatim copy", "dense.mid", [], "cp", 1),
@@ -137,15 +139,20 @@ def main():
         for name, src, options, base, repeat, *target in cases:
             dest = target[0] if target else out
             ours, theirs, earlier, rss = [], [], [], 0
-            base_argv = ["cp", f(src), out] if base == "cp" else ["sh", "-c", 'cat "$0" > "$1"', f(src), out]
+            # Each program replaces its own output of the round before, so that none of them pays
+            # for freeing a file that another wrote.
+            copy_out = f("copy-out.mid")
+            base_argv = ["cp", f(src), copy_out] if base == "cp" else ["sh", "-c", 'cat "$0" > "$1"', f(src), copy_out]
             files = [f(src)] if "-list" in options else [f(src), dest]  # a listing writes no file
+            earlier_dest = f("earlier-pieces/p-%03d.mid") if target else f("earlier-out.mid")
+            earlier_files = files if "-list" in options else [f(src), earlier_dest]
             for _ in range(runs):  # interleaved, so that both see the same machine
                 t, r = timed([tracksnip] + options + files, repeat)
                 ours.append(t)
                 rss = max(rss, r)
                 theirs.append(timed(base_argv, repeat)[0])
                 if args.against:
-                    earlier.append(timed([args.against] + options + files, repeat, must_succeed=False)[0])
+                    earlier.append(timed([args.against] + options + earlier_files, repeat, must_succeed=False)[0])
             mib = os.path.getsize(f(src)) * repeat / 2**20
             med, base_med = statistics.median(ours), statistics.median(theirs)
             against = statistics.median(earlier) if earlier and None not in earlier else None

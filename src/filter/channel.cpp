@@ -1,5 +1,6 @@
 // The copy's pass over one track, with the channel-message handlers inlined into its event loop;
 // the start and end of a track, the fork, the note-offs that close it.
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -40,8 +41,40 @@ void copy_filter::start_clocks() {
   watch_times();
 }
 
+// With the set-up phase open, the stretch is where the phase stays as it is: before the start,
+// or at it. With the phase closed, the quick handlers serve the times before the start, and
+// those from the start to the end bound.
+void copy_filter::watch_times() {
+  int64_t now = Mf_currtime, first = track_bounds.start_tick, end_bound = track_bounds.end_tick;
+  int64_t low = INT32_MIN, high = last_tick;
+  quick = handlers::general;
+  if (now > high) {
+    watch_span = -1;
+    return;
+  }
+  if (phase == setup_phase::before_start) {
+    high = std::min(high, first - 1);
+  } else if (phase == setup_phase::at_start) {
+    high = std::min(high, first);
+  } else if (end_bound > 0 && now == end_bound) {
+    low = now;
+  } else {
+    if (end_bound > 0) high = end_bound - 1;
+    if (now < first) {
+      quick = handlers::before;
+      high = std::min(high, first - 1);
+    } else {
+      quick = handlers::inside;
+      low = first;
+    }
+  }
+  watch_low = static_cast<uint32_t>(static_cast<int32_t>(low));
+  watch_span = high - low;
+}
+
 bool copy_filter::pass_watched_time() {
   if (phase != setup_phase::closed) pass_start();
+  watch_times();
   return Mf_currtime <= last_tick;
 }
 

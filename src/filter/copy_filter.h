@@ -62,7 +62,7 @@ class copy_filter {
   // its own code for them and neither gets in the way of the other's optimisation.
   bool at(int32_t time) {
     Mf_currtime = time;
-    if (time > quick_last) [[unlikely]]
+    if (static_cast<int64_t>(static_cast<uint32_t>(time) - watch_low) > watch_span) [[unlikely]]
       return pass_watched_time();
     return true;
   }
@@ -113,6 +113,16 @@ class copy_filter {
   [[gnu::always_inline]] void copy_pitchbend(int channel, int c1, int c2);
   [[gnu::always_inline]] void open_note(int channel, int note, int velocity);
   [[gnu::always_inline]] void close_note(int channel, int note);
+  // The quick handlers, for a track whose set-up phase is closed, away from the interval's end
+  // bound: they make the decisions of the channel handlers above, which hold for every event
+  // before the interval's start (keep_before) or inside it (copy_inside), once each.
+  [[gnu::always_inline]] void keep_before(unsigned status, unsigned c1, unsigned c2);
+  [[gnu::always_inline]] void copy_inside(unsigned status, unsigned c1, unsigned c2);
+  // A note-on or note-off in the note table, without a branch on the kind of message: any other
+  // message marks the table's spare entry.
+  [[gnu::always_inline]] void mark_note(int32_t now, unsigned status, unsigned c1, unsigned c2);
+  // A channel message inside the interval, its data bytes as they came.
+  [[gnu::always_inline]] void write_inside(int32_t now, unsigned status, unsigned c1, unsigned c2);
   // The note's index in the table, or -1 (reported) for a note number it has no entry for.
   [[gnu::always_inline]] int note_entry(int channel, int note);
   [[gnu::cold]] void illegal_note(int channel, int note);
@@ -145,10 +155,12 @@ class copy_filter {
   // Where the output clock starts and how far the parser reads, as a track's start sets them;
   // the copies of the bounds and the channels that the per-event handlers read.
   void start_clocks();
-  // The time after which at() has more to do than note the time: the last tick read, or none
-  // while the set-up phase is open, where every event may pass the start.
-  void watch_times() { quick_last = phase == setup_phase::closed ? last_tick : INT32_MIN; }
-  // at() for an event past quick_last.
+  // The stretch of times around Mf_currtime over which at() has nothing to do but note the time:
+  // the set-up phase does not move, the reading goes on, and the channel handlers decide alike,
+  // so that a quick case of them may stand in (see chanmessage). Every event is watched past
+  // the last tick read and at the end bound.
+  void watch_times();
+  // at() for an event outside the watched stretch.
   bool pass_watched_time();
   static uint32_t copied_channel_bits(const std::array<bool, 16>& channels) {
     uint32_t bits = 0;
@@ -162,7 +174,12 @@ class copy_filter {
   // filter works with while it reads the track.
   interval track_bounds;
   uint32_t channel_bits = 0;       // bit c: channel c is copied
-  int32_t quick_last = INT32_MIN;  // see watch_times()
+  // The watched stretch (see watch_times()): times from watch_low on, as 32-bit patterns, to
+  // watch_low + watch_span; a span of -1 watches every time.
+  uint32_t watch_low = 0;
+  int64_t watch_span = -1;
+  enum class handlers { general, before, inside };
+  handlers quick = handlers::general;  // which channel handlers serve the watched stretch
   track_buffer* track;
   message_buffer& msg;  // the data of the meta or system-exclusive event being handled
   int32_t last_tick = 0;  // the latest time the parser reads on to: end_tick, or no limit

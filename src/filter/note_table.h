@@ -1,7 +1,8 @@
 // The note table: which notes of the track being copied are sounding, and the velocity each was
 // struck with, one byte per channel and note (index channel * 128 + note): the velocity, 0 for a
 // note not sounding. A note-on or note-off is one store; clearing the table and finding its
-// sounding notes go eight notes at a time.
+// sounding notes go eight notes at a time. A spare entry after the notes takes the stores of
+// code that marks every channel message without a branch on its kind.
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@ namespace tracksnip {
 class note_table {
  public:
   static constexpr size_t size = 2048;
+  static constexpr size_t spare = size;  // no note's entry
 
   void clear() { velocities.fill(0); }
   // A note-on's velocity is 1 to 255. A note struck at a time below 0 (a clock that wrapped)
@@ -22,6 +24,8 @@ class note_table {
     velocities[index] = time >= 0 ? static_cast<uint8_t>(velocity) : uint8_t{0};
   }
   void close(size_t index) { velocities[index] = 0; }
+  // The entry's velocity, 0 to silence it; index may be spare.
+  void set(size_t index, uint8_t velocity) { velocities[index] = velocity; }
   bool sounding(size_t index) const { return velocities[index] != 0; }
   bool empty() const {
     for (size_t at = 0; at < size; at += 8)
@@ -48,7 +52,7 @@ class note_table {
     std::memcpy(&word, &velocities[at], sizeof word);
     return word;
   }
-  std::array<uint8_t, size> velocities{};
+  std::array<uint8_t, size + 1> velocities{};  // the notes, then the spare entry
 };
 
 }  // namespace tracksnip

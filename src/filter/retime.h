@@ -6,6 +6,7 @@
 #include "common/wrap.h"
 #include "filter/copy_filter.h"
 #include "smf/errors.h"
+#include "smf/event.h"
 
 namespace tracksnip {
 
@@ -53,6 +54,40 @@ inline void copy_filter::mf_write_meta_event(int type, const unsigned char* data
   *p++ = static_cast<unsigned char>(type);
   track->commit(put_varlen(p, static_cast<uint32_t>(size)));
   track->append_bytes(data, size);
+}
+
+// The message's bytes after the delta time: three stores, of which a one-byte message commits
+// two. The time is the event's, read before the note table's store, which could be anything to
+// the compiler.
+inline void copy_filter::write_inside(int32_t now, unsigned status, unsigned c1, unsigned c2) {
+  int32_t d = wrap_sub(now, Mf_currcopytime);
+  Mf_currcopytime = now;
+  uint32_t delta = d < 0 ? 0 : static_cast<uint32_t>(d);
+  if (delta > max_varlen) [[unlikely]] delta_too_large();
+  track_buffer& out = *track;
+  unsigned char* p = out.reserve(4 + 3);
+  if (delta < 0x80) [[likely]]
+    *p++ = static_cast<unsigned char>(delta);
+  else
+    p = put_varlen(p, delta);
+  p[0] = static_cast<unsigned char>(status);
+  p[1] = static_cast<unsigned char>(c1);
+  p[2] = static_cast<unsigned char>(c2);
+  out.commit(p + 1 + chantype[status]);
+}
+
+// As open_note and close_note do: a note-on with a velocity opens the note (at a time from 0 on),
+// a note-on without one or a note-off silences it.
+inline void copy_filter::mark_note(int32_t now, unsigned status, unsigned c1, unsigned c2) {
+  bool note = status < 0xA0;
+  size_t entry = note ? (status & 0x0F) * 128 + c1 : note_table::spare;
+  if (c1 > 127) [[unlikely]] {  // no note's entry: reported
+    if (note) illegal_note(static_cast<int>(status & 0x0F), static_cast<int>(c1));
+    entry = note_table::spare;
+  }
+  // All ones for a note-on at a time from 0 on; what it opens with is its velocity.
+  uint32_t opens = (0u - (status >= 0x90)) & ~static_cast<uint32_t>(now >> 31);
+  notechan.set(entry, static_cast<uint8_t>(c2 & opens));
 }
 
 // A note number above 127 has no entry: it is reported and the table is left alone.

@@ -102,7 +102,7 @@ struct quick_event {
   e.next = data + data_bytes;
   e.status = status;
   e.c1 = data[0];
-  e.c2 = data[1] & (0u - (data_bytes - 1));  // 0 for a message of one data byte
+  e.c2 = data[1];  // for a message of one data byte, the byte after it
   return true;
 }
 
@@ -110,7 +110,7 @@ struct quick_event {
 // each to the consumer, which provides:
 //   bool at(int32_t time)                        the next event's absolute time; false stops
 //                                                the reading before the event's first byte
-//   void chanmessage(int status, int c1, int c2)
+//   void chanmessage(int status, int c1, int c2)  c2 only for kinds with two data bytes
 //   void metaevent(int type)                     its data are in msg
 //   void sysex()                                 msg holds 0xF0 and the data
 // Escape events (0xF7) are read and dropped. Returns the time of the last event reached.

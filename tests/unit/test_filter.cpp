@@ -64,14 +64,60 @@ TEST_F(Filter, ChannelListDropsButStillCountsAsAChannelMessage) {
   channels[4] = false;
   bounds.start_tick = 100;
   filter.follow(bounds);
-  filter.Mf_currtime = 50;
+  filter.at(50);
   filter.chanmessage(0x94, 60, 90);
   EXPECT_EQ(filter.nochanmsg, 1);  // before the interval
-  filter.Mf_currtime = 100;
+  filter.at(100);
   filter.chanmessage(0x94, 60, 90);
   EXPECT_EQ(filter.nochanmsg, 0);
   EXPECT_EQ(written(), "");
   EXPECT_FALSE(filter.notechan.sounding(4 * 128 + 60));
+}
+
+// The events a reading hands on, before, at and inside the bounds, at the end bound and past
+// it: what is written and what stays sounding as the handlers' cases change with the time.
+TEST_F(Filter, EachStretchOfTimeDecidesAsTheRulesSay) {
+  channels[1] = false;
+  bounds = {100, 200};
+  filter.follow(bounds);
+  struct event {
+    int32_t time;
+    int status, c1, c2;
+  };
+  const event events[] = {
+      {50, 0x90, 60, 100},  // before the start: marked, not written
+      {50, 0xC0, 5, 0},     // set-up: written at output time 0
+      {60, 0xB0, 7, 100},   // dropped
+      {60, 0x91, 61, 100},  // a channel left out
+      {100, 0x90, 62, 90},  // at the start
+      {150, 0x80, 60, 0},   // ends the note struck before the start
+      {150, 0xB0, 7, 1},
+      {200, 0x90, 63, 80},  // no note starts at the end bound
+  };
+  for (const event& e : events) {
+    ASSERT_TRUE(filter.at(e.time));
+    filter.chanmessage(e.status, e.c1, e.c2);
+  }
+  EXPECT_FALSE(filter.at(201));
+  EXPECT_EQ(written(), "00 C0 05 00 90 3E 5A 32 80 3C 00 00 B0 07 01");
+  EXPECT_TRUE(filter.notechan.sounding(62));
+  EXPECT_FALSE(filter.notechan.sounding(60) || filter.notechan.sounding(63));
+  EXPECT_FALSE(filter.notechan.sounding(128 + 61));
+}
+
+// A clock that wraps puts the events after it before the start again.
+TEST_F(Filter, AWrappedClockFallsBeforeTheStart) {
+  bounds.start_tick = 100;
+  filter.follow(bounds);
+  filter.Mf_currcopytime = INT32_MAX - 20;
+  filter.at(INT32_MAX - 10);
+  filter.chanmessage(0x90, 60, 90);
+  filter.at(INT32_MIN + 5);
+  filter.chanmessage(0x90, 61, 90);  // not written, and not sounding at a time below 0
+  filter.chanmessage(0xC5, 7, 0);    // set-up, 16 ticks on from the last event written
+  EXPECT_EQ(written(), "0A 90 3C 5A 10 C5 07");
+  EXPECT_TRUE(filter.notechan.sounding(60));
+  EXPECT_FALSE(filter.notechan.sounding(61));
 }
 
 TEST_F(Filter, MidiEventWriter) {
