@@ -42,7 +42,7 @@ void copy_filter::start_clocks() {
 }
 
 // With the set-up phase open, the stretch is where the phase stays as it is: before the start,
-// or at it. With the phase closed, the quick handlers serve the times before the start, and
+// or at it. With the phase closed, the quick handlers serve the times from 0 to the start, and
 // those from the start to the end bound.
 void copy_filter::watch_times() {
   int64_t now = Mf_currtime, first = track_bounds.start_tick, end_bound = track_bounds.end_tick;
@@ -60,12 +60,15 @@ void copy_filter::watch_times() {
     low = now;
   } else {
     if (end_bound > 0) high = end_bound - 1;
-    if (now < first) {
+    if (now < 0) {  // a clock that wrapped, where no note opens
+      high = std::min<int64_t>(high, -1);
+    } else if (now < first) {
       quick = handlers::before;
+      low = 0;
       high = std::min(high, first - 1);
     } else {
       quick = handlers::inside;
-      low = first;
+      low = std::max<int64_t>(first, 0);
     }
   }
   watch_low = static_cast<uint32_t>(static_cast<int32_t>(low));

@@ -64,7 +64,7 @@ inline void copy_filter::keep_before(unsigned status, unsigned c1, unsigned c2) 
   if (status - 0xC0 < 0x20) [[unlikely]]
     write1(status & 0xF0, static_cast<int>(status & 0x0F), static_cast<int>(c1));
   else
-    mark_note(Mf_currtime, status, c1, c2);
+    mark_note(status, c1, c2);
 }
 
 // Inside the interval every message of a copied channel is written, and its notes are marked.
@@ -72,7 +72,7 @@ inline void copy_filter::copy_inside(unsigned status, unsigned c1, unsigned c2) 
   int32_t now = Mf_currtime;
   nochanmsg = 0;
   if (!(channel_bits >> (status & 0x0F) & 1)) return;
-  mark_note(now, status, c1, c2);
+  mark_note(status, c1, c2);
   write_inside(now, status, c1, c2);
 }
 

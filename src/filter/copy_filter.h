@@ -113,14 +113,14 @@ class copy_filter {
   [[gnu::always_inline]] void copy_pitchbend(int channel, int c1, int c2);
   [[gnu::always_inline]] void open_note(int channel, int note, int velocity);
   [[gnu::always_inline]] void close_note(int channel, int note);
-  // The quick handlers, for a track whose set-up phase is closed, away from the interval's end
-  // bound: they make the decisions of the channel handlers above, which hold for every event
-  // before the interval's start (keep_before) or inside it (copy_inside), once each.
+  // The quick handlers, for a track whose set-up phase is closed, at times from 0 on away from
+  // the interval's end bound: they make the decisions of the channel handlers above, which hold
+  // for every event before the interval's start (keep_before) or inside it (copy_inside), once.
   [[gnu::always_inline]] void keep_before(unsigned status, unsigned c1, unsigned c2);
   [[gnu::always_inline]] void copy_inside(unsigned status, unsigned c1, unsigned c2);
   // A note-on or note-off in the note table, without a branch on the kind of message: any other
   // message marks the table's spare entry.
-  [[gnu::always_inline]] void mark_note(int32_t now, unsigned status, unsigned c1, unsigned c2);
+  [[gnu::always_inline]] void mark_note(unsigned status, unsigned c1, unsigned c2);
   // A channel message inside the interval, its data bytes as they came.
   [[gnu::always_inline]] void write_inside(int32_t now, unsigned status, unsigned c1, unsigned c2);
   // The note's index in the table, or -1 (reported) for a note number it has no entry for.

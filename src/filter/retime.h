@@ -76,18 +76,17 @@ inline void copy_filter::write_inside(int32_t now, unsigned status, unsigned c1,
   out.commit(p + 1 + chantype[status]);
 }
 
-// As open_note and close_note do: a note-on with a velocity opens the note (at a time from 0 on),
+// As open_note and close_note do at a time from 0 on: a note-on with a velocity opens the note,
 // a note-on without one or a note-off silences it.
-inline void copy_filter::mark_note(int32_t now, unsigned status, unsigned c1, unsigned c2) {
+inline void copy_filter::mark_note(unsigned status, unsigned c1, unsigned c2) {
   bool note = status < 0xA0;
-  size_t entry = note ? (status & 0x0F) * 128 + c1 : note_table::spare;
+  size_t entry = (status & 0x0F) * 128 + c1;
+  entry = note ? entry : note_table::spare;
   if (c1 > 127) [[unlikely]] {  // no note's entry: reported
     if (note) illegal_note(static_cast<int>(status & 0x0F), static_cast<int>(c1));
     entry = note_table::spare;
   }
-  // All ones for a note-on at a time from 0 on; what it opens with is its velocity.
-  uint32_t opens = (0u - (status >= 0x90)) & ~static_cast<uint32_t>(now >> 31);
-  notechan.set(entry, static_cast<uint8_t>(c2 & opens));
+  notechan.set(entry, static_cast<uint8_t>(c2 & (0u - (status >= 0x90))));
 }
 
 // A note number above 127 has no entry: it is reported and the table is left alone.
