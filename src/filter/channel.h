@@ -58,9 +58,8 @@ inline void copy_filter::copy_pitchbend(int channel, int c1, int c2) {
 }
 
 // Before the start, a copied channel's program changes and channel pressure are written, its
-// notes are marked, and the rest is dropped.
+// notes are marked, and the rest is dropped. (chanmessage has picked the copied channels.)
 inline void copy_filter::keep_before(unsigned status, unsigned c1, unsigned c2) {
-  if (!(channel_bits >> (status & 0x0F) & 1)) return;
   if (status - 0xC0 < 0x20) [[unlikely]]
     write1(status & 0xF0, static_cast<int>(status & 0x0F), static_cast<int>(c1));
   else
@@ -68,19 +67,24 @@ inline void copy_filter::keep_before(unsigned status, unsigned c1, unsigned c2) 
 }
 
 // Inside the interval every message of a copied channel is written, and its notes are marked.
+// (chanmessage has picked the copied channels.)
 inline void copy_filter::copy_inside(unsigned status, unsigned c1, unsigned c2) {
   int32_t now = Mf_currtime;
   nochanmsg = 0;
-  if (!(channel_bits >> (status & 0x0F) & 1)) return;
   mark_note(status, c1, c2);
   write_inside(now, status, c1, c2);
 }
 
 inline void copy_filter::chanmessage(int status, int c1, int c2) {
-  if (quick == handlers::inside) [[likely]]
+  if (inside_bits >> (status & 0x0F) & 1) [[likely]]
     return copy_inside(static_cast<unsigned>(status), static_cast<unsigned>(c1), static_cast<unsigned>(c2));
-  if (quick == handlers::before)
+  if (quick == handlers::inside) {  // a channel left out
+    nochanmsg = 0;
+    return;
+  }
+  if (before_bits >> (status & 0x0F) & 1)
     return keep_before(static_cast<unsigned>(status), static_cast<unsigned>(c1), static_cast<unsigned>(c2));
+  if (quick == handlers::before) return;
   int channel = status & 0x0F;
   if (!cut_beginning()) nochanmsg = 0;
   if (!(channel_bits >> channel & 1)) return;

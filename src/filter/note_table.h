@@ -1,8 +1,8 @@
 // The note table: which notes of the track being copied are sounding, and the velocity each was
 // struck with, one byte per channel and note (index channel * 128 + note): the velocity, 0 for a
 // note not sounding. A note-on or note-off is one store; clearing the table and finding its
-// sounding notes go eight notes at a time. A spare entry after the notes takes the stores of
-// code that marks every channel message without a branch on its kind.
+// sounding notes go eight notes at a time. Spare entries after the notes take the stores of
+// code that marks every channel message without a branch on its kind (see mark_of).
 #pragma once
 
 #include <array>
@@ -15,7 +15,13 @@ namespace tracksnip {
 class note_table {
  public:
   static constexpr size_t size = 2048;
-  static constexpr size_t spare = size;  // no note's entry
+  static constexpr size_t spare = size;  // the first of 256 entries that no note has
+
+  // How a channel message with this status byte marks the table: its first data byte (0..255)
+  // added to the low 16 bits gives the entry, the note's for a note-on or note-off, a spare one
+  // for any other message; its second data byte and the high bits give what the entry is set
+  // to, a note-on's velocity or 0. A first data byte above 127 is no note's: the caller checks.
+  static uint32_t mark_of(unsigned status) { return marks[status]; }
 
   void clear() { velocities.fill(0); }
   // A note-on's velocity is 1 to 255. A note struck at a time below 0 (a clock that wrapped)
@@ -52,7 +58,15 @@ class note_table {
     std::memcpy(&word, &velocities[at], sizeof word);
     return word;
   }
-  std::array<uint8_t, size + 1> velocities{};  // the notes, then the spare entry
+  static constexpr std::array<uint32_t, 256> marks = [] {
+    std::array<uint32_t, 256> m{};
+    for (unsigned status = 0; status < 256; status++) {
+      bool note = status >= 0x80 && status < 0xA0;
+      m[status] = (note ? (status & 0x0F) * 128 : spare) | (status >= 0x90 && note ? 0xFFu << 16 : 0);
+    }
+    return m;
+  }();
+  std::array<uint8_t, size + 256> velocities{};  // the notes, then the spare entries
 };
 
 }  // namespace tracksnip

@@ -79,14 +79,13 @@ inline void copy_filter::write_inside(int32_t now, unsigned status, unsigned c1,
 // As open_note and close_note do at a time from 0 on: a note-on with a velocity opens the note,
 // a note-on without one or a note-off silences it.
 inline void copy_filter::mark_note(unsigned status, unsigned c1, unsigned c2) {
-  bool note = status < 0xA0;
-  size_t entry = (status & 0x0F) * 128 + c1;
-  entry = note ? entry : note_table::spare;
+  uint32_t mark = note_table::mark_of(status);
+  size_t entry = (mark & 0xFFFF) + c1;
   if (c1 > 127) [[unlikely]] {  // no note's entry: reported
-    if (note) illegal_note(static_cast<int>(status & 0x0F), static_cast<int>(c1));
+    if (status < 0xA0) illegal_note(static_cast<int>(status & 0x0F), static_cast<int>(c1));
     entry = note_table::spare;
   }
-  notechan.set(entry, static_cast<uint8_t>(c2 & (0u - (status >= 0x90))));
+  notechan.set(entry, static_cast<uint8_t>(c2 & mark >> 16));
 }
 
 // A note number above 127 has no entry: it is reported and the table is left alone.
