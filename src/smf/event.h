@@ -78,7 +78,7 @@ struct quick_event {
                                                        quick_event& e) {
   uint32_t delta = p[0];
   const unsigned char* m = p + 1;  // the message
-  unsigned c = m[0];               // its first byte
+  size_t c = m[0];                 // its first byte (word-sized, as are the indexes below)
   if (delta >= 0x80) [[unlikely]] {  // most delta times have one byte
     int k = 1, b;
     delta &= 0x7f;
@@ -92,15 +92,15 @@ struct quick_event {
   }
   // The status byte, or a data byte that goes on with the running status; without branches,
   // since files mix both kinds. A status from 0xF0 on, or none, is for the general path.
-  unsigned has_status = c >> 7;
-  unsigned status = has_status ? c : running_status;
+  size_t has_status = c >> 7;
+  size_t status = has_status ? c : running_status;
   unsigned data_bytes = chantype[status];
   if (data_bytes == 0) return false;
   const unsigned char* data = m + has_status;
   e.delta = static_cast<int32_t>(delta);
   e.message = m;
   e.next = data + data_bytes;
-  e.status = status;
+  e.status = static_cast<unsigned>(status);
   e.c1 = data[0];
   e.c2 = data[1];  // for a message of one data byte, the byte after it
   return true;
