@@ -119,7 +119,7 @@ class copy_filter {
   [[gnu::always_inline]] void keep_before(unsigned status, unsigned c1, unsigned c2);
   [[gnu::always_inline]] void copy_inside(unsigned status, unsigned c1, unsigned c2);
   // A note-on or note-off in the note table, without a branch on the kind of message: any other
-  // message marks the table's spare entry.
+  // message marks one of the table's spare entries.
   [[gnu::always_inline]] void mark_note(unsigned status, unsigned c1, unsigned c2);
   // A channel message inside the interval, its data bytes as they came.
   [[gnu::always_inline]] void write_inside(int32_t now, unsigned status, unsigned c1, unsigned c2);

@@ -30,7 +30,7 @@ class note_table {
     velocities[index] = time >= 0 ? static_cast<uint8_t>(velocity) : uint8_t{0};
   }
   void close(size_t index) { velocities[index] = 0; }
-  // The entry's velocity, 0 to silence it; index may be spare.
+  // The entry's velocity, 0 to silence it; index may be a spare one.
   void set(size_t index, uint8_t velocity) { velocities[index] = velocity; }
   bool sounding(size_t index) const { return velocities[index] != 0; }
   bool empty() const {

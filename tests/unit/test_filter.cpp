@@ -89,9 +89,11 @@ TEST_F(Filter, EachStretchOfTimeDecidesAsTheRulesSay) {
       {50, 0xC0, 5, 0},     // set-up: written at output time 0
       {60, 0xB0, 7, 100},   // dropped
       {60, 0x91, 61, 100},  // a channel left out
+      {60, 0x90, 200, 90},  // no note: reported
       {100, 0x90, 62, 90},  // at the start
       {150, 0x80, 60, 0},   // ends the note struck before the start
       {150, 0xB0, 7, 1},
+      {150, 0x90, 200, 100},
       {200, 0x90, 63, 80},  // no note starts at the end bound
   };
   for (const event& e : events) {
@@ -99,10 +101,11 @@ TEST_F(Filter, EachStretchOfTimeDecidesAsTheRulesSay) {
     filter.chanmessage(e.status, e.c1, e.c2);
   }
   EXPECT_FALSE(filter.at(201));
-  EXPECT_EQ(written(), "00 C0 05 00 90 3E 5A 32 80 3C 00 00 B0 07 01");
+  EXPECT_EQ(written(), "00 C0 05 00 90 3E 5A 32 80 3C 00 00 B0 07 01 00 90 C8 64");
+  EXPECT_EQ(texts.err_text, "illegal chan/pitch 0 200\nillegal chan/pitch 0 200\n");
   EXPECT_TRUE(filter.notechan.sounding(62));
   EXPECT_FALSE(filter.notechan.sounding(60) || filter.notechan.sounding(63));
-  EXPECT_FALSE(filter.notechan.sounding(128 + 61));
+  EXPECT_FALSE(filter.notechan.sounding(128 + 61) || filter.notechan.sounding(128 + 72));
 }
 
 // A clock that wraps puts the events after it before the start again.
