@@ -48,7 +48,7 @@ void copy_filter::watch_times() {
   int64_t now = Mf_currtime, first = track_bounds.start_tick, end_bound = track_bounds.end_tick;
   int64_t low = INT32_MIN, high = last_tick;
   quick = handlers::general;
-  inside_bits = before_bits = 0;
+  before_bits = 0;
   if (now > high) {
     watch_span = -1;
     return;
@@ -74,7 +74,6 @@ void copy_filter::watch_times() {
   }
   watch_low = static_cast<uint32_t>(static_cast<int32_t>(low));
   watch_span = high - low;
-  inside_bits = quick == handlers::inside ? channel_bits : 0;
   before_bits = quick == handlers::before ? channel_bits : 0;
 }
 

@@ -70,16 +70,15 @@ inline void copy_filter::keep_before(unsigned status, unsigned c1, unsigned c2) 
 // (chanmessage has picked the copied channels.)
 inline void copy_filter::copy_inside(unsigned status, unsigned c1, unsigned c2) {
   int32_t now = Mf_currtime;
-  nochanmsg = 0;
   mark_note(status, c1, c2);
   write_inside(now, status, c1, c2);
 }
 
 inline void copy_filter::chanmessage(int status, int c1, int c2) {
-  if (inside_bits >> (status & 0x0F) & 1) [[likely]]
-    return copy_inside(static_cast<unsigned>(status), static_cast<unsigned>(c1), static_cast<unsigned>(c2));
-  if (quick == handlers::inside) {  // a channel left out
+  if (quick == handlers::inside) [[likely]] {
     nochanmsg = 0;
+    if (channel_bits >> (status & 0x0F) & 1) [[likely]]
+      copy_inside(static_cast<unsigned>(status), static_cast<unsigned>(c1), static_cast<unsigned>(c2));
     return;
   }
   if (before_bits >> (status & 0x0F) & 1)

@@ -180,8 +180,7 @@ class copy_filter {
   int64_t watch_span = -1;
   enum class handlers { general, before, inside };
   handlers quick = handlers::general;  // which channel handlers serve the watched stretch
-  // channel_bits while the quick handlers are the inside ones, or the before ones; else 0
-  uint32_t inside_bits = 0, before_bits = 0;
+  uint32_t before_bits = 0;  // channel_bits while the quick handlers are the before ones, else 0
   track_buffer* track;
   message_buffer& msg;  // the data of the meta or system-exclusive event being handled
   int32_t last_tick = 0;  // the latest time the parser reads on to: end_tick, or no limit
