@@ -74,6 +74,9 @@ inline void copy_filter::copy_inside(unsigned status, unsigned c1, unsigned c2) 
   write_inside(now, status, c1, c2);
 }
 
+// The quick cases first: inside the interval, where a channel left out only counts as a
+// channel message and costs one taken branch; then before the start; the general handlers for
+// the rest.
 inline void copy_filter::chanmessage(int status, int c1, int c2) {
   if (quick == handlers::inside) [[likely]] {
     nochanmsg = 0;
