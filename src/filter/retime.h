@@ -85,7 +85,7 @@ inline void copy_filter::mark_note(unsigned status, unsigned c1, unsigned c2) {
     if (status < 0xA0) illegal_note(static_cast<int>(status & 0x0F), static_cast<int>(c1));
     entry = note_table::spare;
   }
-  notechan.set(entry, static_cast<uint8_t>(c2 & mark >> 16));
+  notechan.set(entry, static_cast<uint8_t>(c2 & (mark >> 16)));
 }
 
 // A note number above 127 has no entry: it is reported and the table is left alone.

@@ -13,7 +13,8 @@ void copy_filter::open_setup() {
   start->chased.clear();
 }
 
-// Called for each event while the phase is open, with Mf_currtime at the event.
+// Called while the phase is open, with Mf_currtime at an event outside the watched stretch: for
+// any event inside it, the phase would stay as it is.
 void copy_filter::pass_start() {
   if (phase == setup_phase::before_start && Mf_currtime >= track_bounds.start_tick) {
     reach_start();
