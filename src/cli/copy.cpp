@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "cli/bounds.h"
 #include "cli/first_track.h"
@@ -97,18 +98,32 @@ void set_up_interval(run_context& run) {
   check_interval(run.bounds);
 }
 
+bool bounds_need_reading(const options& o) {
+  return o.use_seconds || o.start_bar || o.end_bar || o.start_marker || o.end_marker || o.trim;
+}
+
+// A copy of every track as it stands, known before the first track is read: no bound that
+// needs reading, and no bound, channel or track selection.
+static bool copies_every_track_verbatim(const run_context& run) {
+  return !bounds_need_reading(run.opts) && !run.trkflag && copies_verbatim(run.bounds, run.chnflag, false);
+}
+
 void mfwrite(run_context& run, byte_sink& out) {
   if (reads_first_track_once(run)) {
     run.tempo.reset_tempo_map();
     copy_tracks(run, out, false, true);
     return;
   }
+  // The chunks are copied in the kernel while the first track is read for its maps.
+  std::optional<chunk_copy_ahead> ahead;
+  if (copies_every_track_verbatim(run)) ahead.emplace(run.in, out.file(), run.header.ntrks);
   set_up_interval(run);
   if (run.opts.trim) trim_interval(run);
-  copy_tracks(run, out, copies_verbatim(run.bounds, run.chnflag, run.opts.use_seconds));
+  copy_tracks(run, out, copies_verbatim(run.bounds, run.chnflag, run.opts.use_seconds), false,
+              ahead ? &*ahead : nullptr);
 }
 
-void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_maps) {
+void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_maps, chunk_copy_ahead* ahead) {
   for (int i = 0; i < run.header.ntrks; i++) {
     run.current_track = i + 1;
     run.filter.nochanmsg = 1;
@@ -117,7 +132,7 @@ void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_ma
       copy_tempo_track(run, out, verbatim, first_gathers);
     } else if (!verbatim) {
       copy_filtered_track(run, i, run.track_selected(i), out, first_gathers);
-    } else if (!pass_track_chunk(run.in, run.track_selected(i) ? &out : nullptr)) {
+    } else if (!pass_track_chunk(run.in, run.track_selected(i) ? &out : nullptr, ahead)) {
       write_missing_track(run, i, run.track_selected(i), out);
     }
   }

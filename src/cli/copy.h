@@ -4,6 +4,7 @@
 #include <array>
 
 #include "cli/run.h"
+#include "smf/chunkcopy.h"
 
 namespace tracksnip {
 
@@ -14,9 +15,14 @@ void set_up_interval(run_context& run);
 // -to 0 alone count as unset), without a channel list or a seconds bound. Two bounds set are
 // a cut however large they are.
 bool copies_verbatim(const interval& bounds, bool channel_list, bool seconds_bounds);
+// The options give bounds that only reading the file settles: in seconds, bars or at markers,
+// or the -trim to the sound.
+bool bounds_need_reading(const options& o);
 // Every input track in order, verbatim or through the filter, the selected ones written. With
 // gather_maps (not verbatim) the first track's reading also gathers the tempo and bar maps.
-void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_maps = false);
+// A verbatim copy passes the chunks that ahead holds in place.
+void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_maps = false,
+                 chunk_copy_ahead* ahead = nullptr);
 // set_up_interval and copy_tracks, as the options choose; a run whose interval the maps do not
 // move reads the first track once, gathering the maps as it copies it.
 void mfwrite(run_context& run, byte_sink& out);

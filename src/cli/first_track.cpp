@@ -34,9 +34,7 @@ struct first_track_pass {
 }  // namespace
 
 bool reads_first_track_once(const run_context& run) {
-  const options& o = run.opts;
-  bool map_bounds = o.use_seconds || o.start_bar || o.end_bar || o.start_marker || o.end_marker;
-  return run.header.ntrks > 0 && run.bounds.end_tick < 0 && !map_bounds && !o.trim &&
+  return run.header.ntrks > 0 && run.bounds.end_tick < 0 && !bounds_need_reading(run.opts) &&
          !copies_verbatim(run.bounds, run.chnflag, false);
 }
 

@@ -1,19 +1,83 @@
-// pass_track_chunk: copy_file_range where the system has it for these two files, else a block copy.
+// pass_track_chunk: copy_file_range where the system has it for these two files, else a block
+// copy; and the copy ahead on its thread.
 #include "smf/chunkcopy.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
+#include <cstring>
+#include <system_error>
 
 #include "smf/errors.h"
 
 namespace tracksnip {
 
+static bool regular_file(int fd) {
+  struct stat st;
+  return fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+chunk_copy_ahead::chunk_copy_ahead(const smf_input& in, FILE* out, int count) {
+  int out_fd = out == nullptr ? -1 : fileno(out);
+  long at = out == nullptr ? -1 : std::ftell(out);
+  if (at < 0 || !regular_file(in.file()) || !regular_file(out_fd)) return;
+  in_from = copied_to = in.position();
+  out_from = at;
+  try {
+    worker = std::thread(&chunk_copy_ahead::copy_chunks, this, in.file(), out_fd, in.total_size(), count);
+  } catch (const std::system_error&) {
+    // No thread: the copy moves every chunk itself.
+  }
+}
+
+chunk_copy_ahead::~chunk_copy_ahead() {
+  stop = true;
+  if (worker.joinable()) worker.join();
+}
+
+// The chunk headers are read as the copy reads them; a chunk that is not a whole track chunk
+// ends the copying, and the copy meets it (and says what is wrong) itself. A copy that fails
+// midway leaves copied_to at the chunk's start: the copy writes that chunk over.
+void chunk_copy_ahead::copy_chunks(int in_fd, int out_fd, int64_t in_end, int count) {
+  constexpr int64_t slice = 8 << 20;  // how much is copied between looks at stop
+  int64_t at = in_from;
+  for (int i = 0; i < count && !stop; i++) {
+    unsigned char head[8];
+    if (in_end - at < 8 || pread(in_fd, head, 8, at) != 8 || std::memcmp(head, "MTrk", 4) != 0) return;
+    int64_t end = at + 8 + to32bit(head[4], head[5], head[6], head[7]);
+    if (end > in_end) return;
+    off_t from = at, to = out_from + (at - in_from);
+    while (from < end) {
+      if (stop) return;
+      ssize_t got = copy_file_range(in_fd, &from, out_fd, &to, static_cast<size_t>(std::min(end - from, slice)), 0);
+      if (got <= 0) return;
+    }
+    copied_to = at = end;
+  }
+}
+
+bool chunk_copy_ahead::holds(int64_t from, int64_t n, int64_t at) {
+  if (worker.joinable()) worker.join();
+  return from >= in_from && from + n <= copied_to && at - out_from == from - in_from;
+}
+
+// Moves the input and out past the chunk whose header was just read, when ahead holds it in
+// place; false when it does not, and nothing has moved.
+static bool pass_copied_chunk(smf_input& in, FILE* out, chunk_copy_ahead& ahead, size_t length) {
+  int64_t chunk = in.position() - 8;
+  long at = std::ftell(out);
+  int64_t n = 8 + static_cast<int64_t>(length);
+  if (at < 0 || !ahead.holds(chunk, n, at) || std::fseek(out, at + n, SEEK_SET) != 0) return false;
+  in.seek(in.position() + static_cast<int64_t>(length));
+  return true;
+}
+
 // Copies n bytes of the input from the current position in the kernel; returns how many it did.
 static size_t copy_in_kernel(smf_input& in, FILE* out, size_t n) {
   if (in.file() < 0 || out == nullptr || std::fflush(out) != 0) return 0;
+  long at = std::ftell(out);
+  if (at < 0) return 0;
   off_t from = static_cast<off_t>(in.position());
   size_t done = 0;
   while (done < n) {
@@ -22,7 +86,7 @@ static size_t copy_in_kernel(smf_input& in, FILE* out, size_t n) {
     done += static_cast<size_t>(got);
   }
   if (done > 0) {
-    std::fseek(out, 0, SEEK_END);  // the stream follows what the kernel appended
+    std::fseek(out, at + static_cast<long>(done), SEEK_SET);  // the stream follows what the kernel wrote
     in.seek(in.position() + static_cast<int64_t>(done));
   }
   return done;
@@ -40,14 +104,14 @@ static void copy_through_window(smf_input& in, byte_sink& out, size_t n) {
   }
 }
 
-bool pass_track_chunk(smf_input& in, byte_sink* out) {
+bool pass_track_chunk(smf_input& in, byte_sink* out, chunk_copy_ahead* ahead) {
   if (!in.open_chunk("MTrk")) return false;
   int64_t length = in.Mf_toberead;
   if (length > in.left()) premature_eof(in);
   size_t present = static_cast<size_t>(length);
   if (out == nullptr) {
     in.seek(in.position() + static_cast<int64_t>(present));
-  } else {
+  } else if (ahead == nullptr || out->file() == nullptr || !pass_copied_chunk(in, out->file(), *ahead, present)) {
     write_chunk_header(*out, "MTrk", static_cast<uint32_t>(present));
     size_t buffered = std::min(present, in.buffered());
     copy_through_window(in, *out, buffered);

@@ -25,6 +25,27 @@ TEST(Run, VerbatimCopyKeepsEveryChunk) {
   EXPECT_EQ(bytes(r.output.begin() + 14, r.output.end()), bytes(in.begin() + 14, in.end()));
 }
 
+// The chunks are copied ahead while the first track is read; what lands is still exactly the
+// header, then the chunks the header counts, whatever lies around them in the input.
+TEST(Run, AVerbatimCopyWritesWhatTheHeaderCounts) {
+  bytes first = chunk("MTrk", note + eot), second = chunk("MTrk", eot), third = chunk("MTrk", note + note + eot);
+  bytes long_header = chunk("MThd", from_hex("00 01 00 02 01 E0 AA BB"));  // two bytes past the usual six
+  struct {
+    const char* name;
+    bytes in, written;
+  } cases[] = {
+      {"a header longer than six bytes", long_header + first + second, header(1, 2, 480) + first + second},
+      {"a chunk more than the header counts", header(1, 2, 480) + first + second + third, header(1, 2, 480) + first + second},
+      {"bytes after the last chunk", header(1, 2, 480) + first + second + from_hex("00 00 01"),
+       header(1, 2, 480) + first + second},
+  };
+  for (const auto& c : cases) {
+    run_result r = run_tracksnip({}, c.in);
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(r.output, c.written) << c.name;
+  }
+}
+
 TEST(Run, WhichPathTheBoundsTake) {
   bytes in = smf(1, 480, {eot, from_hex("00 F1")});  // the second track breaks the parser
   struct {
