@@ -94,15 +94,12 @@ struct quick_event {
   // since files mix both kinds. A status from 0xF0 on, or none, is for the general path.
   size_t has_status = c >> 7;
   size_t status = has_status ? c : running_status;
-  if (chantype[status] == 0) return false;
-  // The message's length from its first byte by arithmetic, not by the table: the next event's
-  // place waits on it, and so does every event after.
-  size_t with_status = 3 - ((c >> 5) == 6);  // 0xC0 to 0xDF have one data byte
-  size_t running_length = 2 - ((running_status >> 5) == 6);
+  unsigned data_bytes = chantype[status];
+  if (data_bytes == 0) return false;
   const unsigned char* data = m + has_status;
   e.delta = static_cast<int32_t>(delta);
   e.message = m;
-  e.next = m + (has_status ? with_status : running_length);
+  e.next = data + data_bytes;
   e.status = static_cast<unsigned>(status);
   e.c1 = data[0];
   e.c2 = data[1];  // for a message of one data byte, the byte after it
