@@ -5,6 +5,7 @@
 //   make_bench bigsysex MIB FILE   one system-exclusive dump of MIB MiB among notes
 //   make_bench small FILE          a typical 30 KiB song
 //   make_bench single MIB FILE     a format 0 file: one track of notes on all 16 channels, tempo changes
+//   make_bench running MIB FILE    as dense, with running status: a status byte only where it changes
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,24 +44,36 @@ static void sysex(bytes& b, uint32_t delta, size_t n) {
 
 static void end_of_track(bytes& b) { put(b, {0x00, 0xFF, 0x2F, 0x00}); }
 
+// A channel message of two data bytes; with running status its status byte only where it changes.
+static void message(bytes& b, int& last_status, bool running_status, int status, int c1, int c2) {
+  if (!running_status || status != last_status) b.push_back(static_cast<unsigned char>(status));
+  put(b, {c1, c2});
+  last_status = status;
+}
+
 // Channel traffic until the track holds about target bytes; channel -1: each note on a channel
-// of its own choosing.
-static void notes(bytes& b, int channel_or_any, size_t target, bool with_sysex) {
+// of its own choosing. Notes on even channels end with a note-on of velocity 0, the others
+// with a note-off.
+static void notes(bytes& b, int channel_or_any, size_t target, bool with_sysex, bool running_status = false) {
+  int last_status = 0;
   while (b.size() < target) {
     int channel = channel_or_any >= 0 ? channel_or_any : static_cast<int>(next() % 16);
-    bool running = channel % 2 == 0;
+    bool off_as_on = channel % 2 == 0;
     int note = 36 + next() % 48;
     vlq(b, next() % 60);
-    put(b, {0x90 | channel, note, 40 + int(next() % 80)});
+    message(b, last_status, running_status, 0x90 | channel, note, 40 + int(next() % 80));
     switch (next() % 8) {
-      case 0: vlq(b, 0); put(b, {0xB0 | channel, 7, int(next() % 128)}); break;
-      case 1: vlq(b, 0); put(b, {0xE0 | channel, 0, int(next() % 128)}); break;
+      case 0: vlq(b, 0); message(b, last_status, running_status, 0xB0 | channel, 7, int(next() % 128)); break;
+      case 1: vlq(b, 0); message(b, last_status, running_status, 0xE0 | channel, 0, int(next() % 128)); break;
       default: break;
     }
     vlq(b, 30 + next() % 200);
-    if (running) put(b, {0x90 | channel, note, 0});
-    else put(b, {0x80 | channel, note, 64});
-    if (with_sysex && next() % 20000 == 0) sysex(b, 0, 2048 + next() % 4096);
+    if (off_as_on) message(b, last_status, running_status, 0x90 | channel, note, 0);
+    else message(b, last_status, running_status, 0x80 | channel, note, 64);
+    if (with_sysex && next() % 20000 == 0) {
+      sysex(b, 0, 2048 + next() % 4096);
+      last_status = 0;  // a writer sends the status again after a system-exclusive event
+    }
   }
 }
 
@@ -79,13 +92,13 @@ static void write(const char* path, int format, const std::vector<bytes>& tracks
 int main(int argc, char** argv) {
   std::string kind = argc > 1 ? argv[1] : "";
   std::vector<bytes> tracks;
-  if (kind == "dense" && argc == 4) {
+  if ((kind == "dense" || kind == "running") && argc == 4) {
     size_t per_track = (std::stoul(argv[2]) << 20) / 16;
     for (int t = 0; t < 16; t++) {
       bytes b;
       if (t == 0)
         for (int i = 0; i < 20; i++) tempo(b, i ? 1920 : 0, 400000 + 20000 * i);
-      notes(b, t, per_track, true);
+      notes(b, t, per_track, true, kind == "running");
       end_of_track(b);
       tracks.push_back(std::move(b));
     }
@@ -123,7 +136,7 @@ int main(int argc, char** argv) {
     end_of_track(b);
     tracks.push_back(std::move(b));
   } else {
-    std::fprintf(stderr, "usage: make_bench dense MIB FILE | manytempo FILE | bigsysex MIB FILE | small FILE | single MIB FILE\n");
+    std::fprintf(stderr, "usage: make_bench dense MIB FILE | manytempo FILE | bigsysex MIB FILE | small FILE | single MIB FILE | running MIB FILE\n");
     return 1;
   }
   write(argv[argc - 1], kind == "single" ? 0 : 1, tracks);

@@ -109,6 +109,7 @@ def main():
             subprocess.run([gen, "bigsysex", str(mib), f("sysex%d.mid" % mib)], check=True)
         subprocess.run([gen, "small", f("small.mid")], check=True)
         subprocess.run([gen, "single", str(max(size // 4, 1)), f("single.mid")], check=True)
+        subprocess.run([gen, "running", str(size), f("running.mid")], check=True)
         out = f("out.mid")
 
         # name, input, tracksnip options, baseline, repetitions, and the output where it is not out.mid
@@ -119,6 +120,7 @@ def main():
             ("verbatim copy", "dense.mid", [], "cp", 1),
             ("ticks -from/-to middle", "dense.mid", ["-from", "2000000", "-to", "6000000"], "cat", 1),
             ("-from middle, no end", "dense.mid", ["-from", str(dense_middle(f("dense.mid")))], "cat", 1),
+            ("running status, -from", "running.mid", ["-from", str(dense_middle(f("running.mid")))], "cat", 1),
             ("middle, -trim", "dense.mid", ["-trim", "-from", "2000000", "-to", "6000000"], "cat", 1),
             ("middle, -chase -restrike", "dense.mid", ["-chase", "-restrike", "-from", "2000000", "-to", "6000000"],
              "cat", 1),
