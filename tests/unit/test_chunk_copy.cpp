@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "cli/files.h"
 #include "helpers.h"
@@ -52,17 +50,27 @@ TEST(ChunkCopyAhead, HoldsTheWholeChunksItCopiedWhereTheOutputPutsThem) {
 }
 
 TEST(ChunkCopyAhead, StopsAtTheCountAndAtAChunkOfAnotherKind) {
-  bytes track = chunk("MTrk", from_hex("00 FF 2F 00"));
-  for (bytes rest : {track + track, track + chunk("XFIH", from_hex("00"))}) {
-    attached_input a(header(1, 2, 480) + track + rest);
+  bytes track = chunk("MTrk", from_hex("00 FF 2F 00")), other = chunk("XFIH", from_hex("00 00 00 00"));
+  int64_t n = static_cast<int64_t>(track.size());
+  struct {
+    const char* name;
+    bytes chunks;
+    int count;
+    bool second, third;  // held in place
+  } cases[] = {
+      {"three tracks, three counted", track + track + track, 3, true, true},
+      {"three tracks, two counted", track + track + track, 2, true, false},
+      {"another kind second", track + other + track, 3, false, false},
+  };
+  for (const auto& c : cases) {
+    attached_input a(header(1, 3, 480) + c.chunks);
     FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
     std::fwrite("0123456789ABCD", 1, 14, out);
-    chunk_copy_ahead ahead(a.in, out, 2);
-    int64_t n = static_cast<int64_t>(track.size());
-    EXPECT_TRUE(ahead.holds(14, n, 14));
-    EXPECT_EQ(ahead.holds(14 + n, n, 14 + n), rest[0] == 'M');
-    EXPECT_FALSE(ahead.holds(14 + 2 * n, n, 14 + 2 * n));
+    chunk_copy_ahead ahead(a.in, out, c.count);
+    EXPECT_TRUE(ahead.holds(14, n, 14)) << c.name;
+    EXPECT_EQ(ahead.holds(14 + n, n, 14 + n), c.second) << c.name;
+    EXPECT_EQ(ahead.holds(14 + 2 * n, n, 14 + 2 * n), c.third) << c.name;
     std::fclose(out);
   }
 }
