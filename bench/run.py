@@ -96,10 +96,11 @@ def main():
     sysex_sizes = (1, 2) if args.quick else (2, 8)
     small_repeat = 20 if args.quick else 200
 
-    subprocess.run(["cmake", "--build", args.build, "--target", "tracksnip", "make_bench"], check=True,
+    subprocess.run(["cmake", "--build", args.build, "--target", "tracksnip", "make_bench", "replace_copy"], check=True,
                    stdout=subprocess.DEVNULL)
     tracksnip = os.path.join(args.build, "tracksnip")
     gen = os.path.join(args.build, "make_bench")
+    replace_copy = os.path.join(args.build, "replace_copy")
     work = tempfile.mkdtemp(prefix="tracksnip-bench-")
     try:
         f = lambda name: os.path.join(work, name)  # noqa: E731
@@ -138,6 +139,7 @@ def main():
             ("small song x%d" % small_repeat, "small.mid", ["-from", "100", "-to", "20000"], "cat", small_repeat),
         ]
         results = []
+        safe_copy = []  # the verbatim copy's file put in place by a rename, nothing read: its floor
         for name, src, options, base, repeat, *target in cases:
             dest = target[0] if target else out
             ours, theirs, earlier, rss = [], [], [], 0
@@ -153,12 +155,16 @@ def main():
                 ours.append(t)
                 rss = max(rss, r)
                 theirs.append(timed(base_argv, repeat)[0])
+                if base == "cp":
+                    safe_copy.append(timed([replace_copy, f(src), f("replace-out.mid")], repeat)[0])
                 if args.against:
                     earlier.append(timed([args.against] + options + earlier_files, repeat, must_succeed=False)[0])
             mib = os.path.getsize(f(src)) * repeat / 2**20
             med, base_med = statistics.median(ours), statistics.median(theirs)
             against = statistics.median(earlier) if earlier and None not in earlier else None
             results.append((name, med, mib / med, med / base_med, base, rss / 1024, largest_chunk(f(src)) / 2**20, against))
+            if base == "cp":
+                copy_floor = (med, base_med, statistics.median(safe_copy))
 
         print("cores: %d   runs per case: %d (medians)   dense file: %d MiB" % (os.cpu_count(), runs, size))
         print("%-24s %10s %9s %12s %9s %13s%s" % ("case", "wall ms", "MiB/s", "x copy", "RSS MiB", "largest chunk",
@@ -169,6 +175,9 @@ def main():
                 "" if not args.against else "   %10s  %12s" % ("n/a", "n/a") if against is None
                 else "   %10.1f  %12.2f" % (against * 1000, med / against),
                 "" if rss <= 3 * big + 4 else "(RSS above 3 x largest + 4 MiB)"))
+        ours, cp_med, floor = copy_floor
+        print("verbatim copy / the same file copied to a temporary file and renamed over its output, "
+              "unread: %.2f (that copy: %.2f x cp)" % (ours / floor, floor / cp_med))
         by_name = {r[0]: r[1] for r in results}
         print("listing / channels 1,2,10 time ratio: %.2f" % (by_name["listing"] / by_name["channels 1,2,10"]))
         print("100 pieces / filtered, all channels time ratio: %.2f" % (
