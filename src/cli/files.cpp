@@ -66,7 +66,9 @@ input_file::input_file(const std::string& name) {
     if (!from_stdin) close(fd);
     cannot_open_input(name);
   }
-  if (!S_ISREG(st.st_mode)) {
+  // Standard input may stand past the start of a file, where an earlier reader left it: what
+  // follows is the input, so it is copied, as from a pipe, to be read at its own offsets.
+  if (!S_ISREG(st.st_mode) || (from_stdin && lseek(fd, 0, SEEK_CUR) > 0)) {
     int copy = seekable_copy(fd);
     if (!from_stdin) close(fd);
     if (copy < 0 || fstat(copy, &st) != 0) cannot_open_input(name);

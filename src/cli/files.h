@@ -9,8 +9,8 @@
 namespace tracksnip {
 
 // The input file, open for reading. "-" is standard input. An input that cannot be sought
-// (a pipe) is first copied to a temporary file, since the tempo prescan returns to the first
-// track. Fatal when it cannot be opened.
+// (a pipe), or standard input past the start of its file, is first copied to a temporary file,
+// since the tempo prescan returns to the first track. Fatal when it cannot be opened.
 class input_file {
  public:
   explicit input_file(const std::string& name);

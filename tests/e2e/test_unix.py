@@ -32,6 +32,23 @@ class Pipes(TempDirTest):
         self.assertEqual(out, expected)          # the MIDI stream alone on standard output
         self.assertEqual(err.encode(), duration)  # the duration line on the error stream
 
+    def test_standard_input_read_on_from_where_it_stands(self):
+        # A file whose MIDI data follow a prefix that an earlier reader took from standard input;
+        # long enough that the reading refills its window and returns to the first track.
+        long_track = track(*[e for i in range(40000) for e in (ev(10, 0x90, 60, 80), ev(10, 0x80, 60, 0))], eot())
+        song = smf(1, 480, track(tempo(0, 500000), eot()), long_track, long_track)
+        plain = self.write("plain.mid", song)
+        prefixed = self.write("prefixed.mid", b"PREFIX" + song)
+        for options in ([], ["-from", "300000"]):
+            status, _, err = run(options + [plain, self.path("plain.out")])
+            self.assertEqual(status, 0, err)
+            with open(prefixed, "rb") as given:
+                given.seek(6)
+                p = subprocess.run([BINARY] + options + ["-", self.path("stdin.out")], stdin=given,
+                                   capture_output=True, timeout=30)
+            self.assertEqual(p.returncode, 0, p.stderr.decode())
+            self.assertEqual(self.read("stdin.out"), self.read("plain.out"), options)
+
     def test_fifo_input(self):
         expected, duration = self.on_file()
         fifo = self.path("in.fifo")
