@@ -82,8 +82,10 @@ static result cut_files(const options& opts, const std::string& in, const std::s
     output_file output(out, remove_on_signals);
     run.texts.out_to_err = output.is_standard_output();
     run.in.attach_file(input.fd(), input.size());
-    byte_sink sink(output.stream());
-    r.duration = run_sequence(run, sink);
+    {
+      byte_sink sink(output.stream());  // which writes its last chunk before the output is closed
+      r.duration = run_sequence(run, sink);
+    }
     output.commit();
     run.texts.say(duration_text(r.duration));
   });

@@ -76,7 +76,7 @@ static void copy_filtered_track(run_context& run, int i, bool selected, byte_sin
   }
   close_filtered_track(f, i, !run.opts.nofiller);
   run.in.ignore_rest_of_track();
-  if (selected) mf_write_track_chunk(out, run.track);
+  if (selected) out.put_track_chunk(run.track);
 }
 
 // The first track of a format 1 file that the track list leaves out, copied for its tempo map:

@@ -217,9 +217,11 @@ double write_single_piece(run_context& run, const piece_plan& plan, const std::s
                           bool remove_on_signals) {
   run.bounds = plan.bounds(1);
   output_file output(name, remove_on_signals);
-  byte_sink sink(output.stream());
-  write_copy_header(run, sink);
-  copy_tracks(run, sink, copies_verbatim(run.bounds, run.chnflag, false));
+  {
+    byte_sink sink(output.stream());  // which writes its last chunk before the output is closed
+    write_copy_header(run, sink);
+    copy_tracks(run, sink, copies_verbatim(run.bounds, run.chnflag, false));
+  }
   output.commit();
   double seconds = plan.seconds(run.tempo, 1);  // a verbatim copy's duration line would say 0
   run.texts.say(piece_line(name, seconds));

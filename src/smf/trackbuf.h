@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace tracksnip {
 
@@ -64,6 +65,14 @@ class track_buffer {
   unsigned char* data() { return trackdata; }
   const unsigned char* data() const { return trackdata; }
   size_t length() const { return static_cast<size_t>(write_end - trackdata); }
+  // Empties the buffer; its block stays.
+  void clear() { write_end = trackdata; }
+  // Trades blocks and contents with other.
+  void swap(track_buffer& other) {
+    std::swap(trackdata, other.trackdata);
+    std::swap(write_end, other.write_end);
+    std::swap(capacity_end, other.capacity_end);
+  }
   // Bytes that fit without growing.
   size_t room() const { return static_cast<size_t>(capacity_end - write_end); }
   // Makes room for at least n more bytes.
