@@ -1,4 +1,5 @@
-// Output of words, chunk headers, the header chunk and track chunks.
+// Output of words, chunk headers, the header chunk and track chunks, and the writing of large
+// chunks behind the run.
 #include "smf/output.h"
 
 #include <fcntl.h>
