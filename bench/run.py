@@ -163,8 +163,6 @@ def main():
             med, base_med = statistics.median(ours), statistics.median(theirs)
             against = statistics.median(earlier) if earlier and None not in earlier else None
             results.append((name, med, mib / med, med / base_med, base, rss / 1024, largest_chunk(f(src)) / 2**20, against))
-            if base == "cp":
-                copy_floor = (med, base_med, statistics.median(safe_copy))
 
         print("cores: %d   runs per case: %d (medians)   dense file: %d MiB" % (os.cpu_count(), runs, size))
         print("%-24s %10s %9s %12s %9s %13s%s" % ("case", "wall ms", "MiB/s", "x copy", "RSS MiB", "largest chunk",
@@ -175,9 +173,10 @@ def main():
                 "" if not args.against else "   %10s  %12s" % ("n/a", "n/a") if against is None
                 else "   %10.1f  %12.2f" % (against * 1000, med / against),
                 "" if rss <= 3 * big + 4 else "(RSS above 3 x largest + 4 MiB)"))
-        ours, cp_med, floor = copy_floor
+        verbatim, to_cp = next((r[1], r[3]) for r in results if r[4] == "cp")
+        floor = statistics.median(safe_copy)
         print("verbatim copy / the same file copied to a temporary file and renamed over its output, "
-              "unread: %.2f (that copy: %.2f x cp)" % (ours / floor, floor / cp_med))
+              "unread: %.2f (that copy: %.2f x cp)" % (verbatim / floor, floor / verbatim * to_cp))
         by_name = {r[0]: r[1] for r in results}
         print("listing / channels 1,2,10 time ratio: %.2f" % (by_name["listing"] / by_name["channels 1,2,10"]))
         print("100 pieces / filtered, all channels time ratio: %.2f" % (

@@ -97,6 +97,7 @@ class copy_filter {
   bool restrike = false;        // -restrike: the notes sounding at the start are struck again
 
   // Re-timing and the general writers.
+  [[gnu::always_inline]] uint32_t delta_to(int32_t now) const;
   [[gnu::always_inline]] uint32_t delta_step();
   [[gnu::always_inline]] void mf_write_midi_event(unsigned kind, int channel, const unsigned char* data, int size);
   void mf_write_meta_event(int type, const unsigned char* data, size_t size);

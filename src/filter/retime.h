@@ -10,14 +10,20 @@
 
 namespace tracksnip {
 
-// The delta from the last written event (0 for events before the interval); the output clock
-// then follows events inside the interval.
-inline uint32_t copy_filter::delta_step() {
-  int32_t d = wrap_sub(Mf_currtime, Mf_currcopytime);
-  if (Mf_currtime >= track_bounds.start_tick) Mf_currcopytime = Mf_currtime;
+// The delta from the last written event to an event at time now: 0 for one before it.
+inline uint32_t copy_filter::delta_to(int32_t now) const {
+  int32_t d = wrap_sub(now, Mf_currcopytime);
   if (d < 0) return 0;
   if (static_cast<uint32_t>(d) > max_varlen) [[unlikely]] delta_too_large();
   return static_cast<uint32_t>(d);
+}
+
+// The delta from the last written event (0 for events before the interval); the output clock
+// then follows events inside the interval.
+inline uint32_t copy_filter::delta_step() {
+  uint32_t delta = delta_to(Mf_currtime);
+  if (Mf_currtime >= track_bounds.start_tick) Mf_currcopytime = Mf_currtime;
+  return delta;
 }
 
 inline void copy_filter::mf_write_midi_event(unsigned kind, int channel, const unsigned char* data,
@@ -60,10 +66,8 @@ inline void copy_filter::mf_write_meta_event(int type, const unsigned char* data
 // two. The time is the event's, read before the note table's store, which could be anything to
 // the compiler.
 inline void copy_filter::write_inside(int32_t now, unsigned status, unsigned c1, unsigned c2) {
-  int32_t d = wrap_sub(now, Mf_currcopytime);
+  uint32_t delta = delta_to(now);
   Mf_currcopytime = now;
-  uint32_t delta = d < 0 ? 0 : static_cast<uint32_t>(d);
-  if (delta > max_varlen) [[unlikely]] delta_too_large();
   track_buffer& out = *track;
   unsigned char* p = out.reserve(4 + 3);
   if (delta < 0x80) [[likely]]

@@ -7,6 +7,7 @@ import os
 import unittest
 
 from common import TempDirTest, absolute, corpus_files, judged_files, load, midicsv_accepts, run
+from smfbuild import eot, ev, meta, smf, track
 
 SETUP = ("program_change", "aftertouch")
 
@@ -92,6 +93,17 @@ class Cuts(TempDirTest):
             if n == 0:  # a track list names tracks the file has
                 status, _, stderr = run(["-trks", "1", f, self.path("cut.mid")])
                 self.assertEqual((status, stderr), (1, "Error: track 1 is not in the file (it has 0 tracks)\n"))
+
+    def test_tracks_of_more_than_a_mebibyte(self):
+        # Chunks this long are written while the next track is read: each must land whole and in
+        # its place.
+        def notes(channel, n):  # each with a text of 1000 bytes, so that few events make a long chunk
+            return [e for i in range(n) for e in (ev(10, 0x90 | channel, 40 + i % 40, 90), meta(0, 0x01, b"x" * 1000),
+                                                  ev(10, 0x80 | channel, 40 + i % 40, 0))]
+        song = self.write("long.mid", smf(1, 480, track(*notes(0, 1200), eot()), track(*notes(3, 1200), eot())))
+        for channels in (set(range(16)), {0}):
+            with self.subTest(channels=channels):
+                self.check_cut(song, 100, -1, channels)
 
     def test_programs_from_before_the_start_stand_at_zero(self):
         f = [p for p in corpus_files() if p.endswith("test-all-gm-sounds.mid")][0]
