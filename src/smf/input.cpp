@@ -19,11 +19,13 @@ namespace tracksnip {
 #endif
 static constexpr size_t window_size = TRACKSNIP_INPUT_BUFFER;
 
-// read(2) that retries after a signal; fewer bytes than asked only at the end of the input.
-static size_t read_fully(int fd, unsigned char* dst, size_t n) {
+// pread(2) from offset on, retried after a signal; fewer bytes than asked only at the end of the
+// input. The input keeps its own offset and never moves the descriptor's, so that several inputs
+// can read one descriptor at once.
+static size_t read_fully(int fd, unsigned char* dst, size_t n, int64_t offset) {
   size_t done = 0;
   while (done < n) {
-    ssize_t got = read(fd, dst + done, n - done);
+    ssize_t got = pread(fd, dst + done, n - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     done += static_cast<size_t>(got);
@@ -65,7 +67,7 @@ bool smf_input::refill() {
   } else {
     if (fd < 0) return false;
     start = ptr = buf;
-    end = buf + read_fully(fd, buf, room);
+    end = buf + read_fully(fd, buf, room, base);
   }
   return end > start;
 }
@@ -118,7 +120,7 @@ size_t smf_input::read_block(unsigned char* dst, size_t n) {
       if (memory == nullptr && fd >= 0 && n - done >= window_size) {
         base += end - start;
         size_t room = static_cast<size_t>(std::clamp<int64_t>(size - base, 0, static_cast<int64_t>(n - done)));
-        size_t got = read_fully(fd, dst + done, room);
+        size_t got = read_fully(fd, dst + done, room, base);
         base += static_cast<int64_t>(got);
         start = ptr = end = buf;
         done += got;
@@ -140,9 +142,9 @@ bool smf_input::return_to(const mark& m) {
     start = memory + m.base;
     end = start + m.window;
   } else {
-    if (fd < 0 || lseek(fd, m.base, SEEK_SET) != m.base) return false;
+    if (fd < 0) return false;
     start = buf;
-    end = buf + read_fully(fd, buf, m.window);
+    end = buf + read_fully(fd, buf, m.window, m.base);
     if (static_cast<size_t>(end - start) != m.window) return false;
   }
   base = m.base;
@@ -169,7 +171,7 @@ bool smf_input::seek(int64_t offset) {
     start = ptr = end = memory + offset;  // the next refill opens the window here
     return true;
   }
-  if (fd < 0 || lseek(fd, offset, SEEK_SET) != offset) return false;
+  if (fd < 0 || offset < 0) return false;
   base = offset;
   start = ptr = end = buf;
   return true;

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "cli/files.h"
 #include "cli/piece_names.h"
+#include "common/run_end.h"
 #include "helpers.h"
 #include "tempo/survey.h"
 #include "tempo/window.h"
@@ -131,5 +136,87 @@ TEST(Survey, TheFilesLengthIsTheLatestTimeAnyTrackReaches) {
     int track = 0;
     EXPECT_EQ(survey_tracks(m.in, m.msg, c.declared, track).length, c.length);
     EXPECT_EQ(m.in.position(), 14);  // back where it was
+  }
+}
+
+namespace {
+
+// What a survey found or the error it ended with, with where it said the error lies.
+struct survey_outcome {
+  int32_t length = 0;
+  std::vector<std::string> markers;  // "tick track text"
+  int current_track = 0;
+  std::string error;
+  int64_t offset = 0;
+  bool operator==(const survey_outcome&) const = default;
+};
+
+survey_outcome survey_of(smf_input& in, message_buffer& msg, int ntrks) {
+  survey_outcome o;
+  in.seek(14);
+  try {
+    file_survey s = survey_tracks(in, msg, ntrks, o.current_track);
+    o.length = s.length;
+    for (const marker& m : s.markers)
+      o.markers.push_back(std::to_string(m.tick) + " " + std::to_string(m.track) + " " + m.text);
+  } catch (const run_end& e) {
+    o.error = e.message;
+    o.offset = e.offset >= 0 ? e.offset : in.position();
+  }
+  return o;
+}
+
+// A track of about n bytes: notes every 10 ticks, with a marker at tick 100 named after it.
+bytes long_track(size_t n, const char* name) {
+  bytes marker = from_hex("64 FF 06") + vlq(static_cast<uint32_t>(std::strlen(name))) + bytes(name, name + std::strlen(name));
+  bytes t = marker;
+  bytes notes = from_hex("0A 90 3C 40 0A 80 3C 00");
+  t.reserve(n + 8);
+  while (t.size() < n) t.insert(t.end(), notes.begin(), notes.end());
+  return t + from_hex("00 FF 2F 00");
+}
+
+}  // namespace
+
+// A file of several MiB is surveyed in stretches on threads; read from a file it must find what
+// the one reading from memory finds, errors included, wherever the stretches begin.
+TEST(Survey, AFileReadInStretchesFindsWhatOneReadingFinds) {
+  const size_t mib = size_t{1} << 20;
+  bytes big = long_track(mib, "a"), other = long_track(mib + 77, "b"), small = long_track(40, "c");
+  bytes bad = long_track(mib, "d");
+  bad[6 + 8 * (mib / 16)] = 0xF4;  // a status byte no event begins with
+  // A text event whose data hold what looks like the next chunk's header: the headers put a
+  // chunk where the reading finds none, and the chunks after it at their place, one track later.
+  bytes fake = from_hex("00 FF 01 0C") + chunk("MTrk", from_hex("00 FF 2F 00"));
+  bytes swallowing = chunk("MTrk", from_hex("00 FF 06 01 65") + bytes(fake.begin(), fake.begin() + 4), 9);
+  swallowing.insert(swallowing.end(), fake.begin() + 4, fake.end());
+  struct {
+    const char* name;
+    bytes tracks;
+    int ntrks;
+  } cases[] = {
+      {"whole", chunk("MTrk", big) + chunk("MTrk", small) + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", other), 5},
+      {"fewer counted", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", other), 3},
+      {"ends early", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrk", big), 6},
+      {"error late", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", bad), 4},
+      {"error early", chunk("MTrk", bad) + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", bad), 4},
+      {"cut short", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrk", big, 2 * static_cast<uint32_t>(mib)), 3},
+      {"not a track", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrx", big) + chunk("MTrk", big), 4},
+      {"swallowed header", chunk("MTrk", big) + swallowing + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", small), 5},
+  };
+  for (const auto& c : cases) {
+    bytes file = header(1, c.ntrks, 480) + c.tracks;
+    memory_input m(file);
+    temp_file t(file);
+    input_file input(t.path);
+    smf_input in;
+    in.attach_file(input.fd(), input.size());
+    message_buffer msg;
+    survey_outcome expected = survey_of(m.in, m.msg, c.ntrks), got = survey_of(in, msg, c.ntrks);
+    EXPECT_EQ(got, expected) << c.name << ": " << got.error << " at " << got.offset << " against " << expected.error
+                             << " at " << expected.offset;
+    if (expected.error.empty()) {
+      EXPECT_EQ(in.position(), 14) << c.name;
+    }
   }
 }
