@@ -148,7 +148,7 @@ void splitter::split_track(int i, bool written) {
   note_boundaries();
   if (!setup->open_track(run.in)) {
     warn_missing_track(run, i);
-    for (int64_t k = 1; selected && k <= plan.count; k++) files.append(k, write_empty_track_chunk);
+    for (int64_t k = 1; selected && k <= plan.count; k++) files.append_missing(k);
     return;
   }
   read_track(run.in, run.msg);
@@ -188,7 +188,7 @@ open_piece& splitter::begin_piece() {
 void splitter::end_piece(open_piece& p) {
   p.filter->end_track();
   close_filtered_track(*p.filter, track_index, !run.opts.nofiller);
-  if (selected) files.append(p.number, [&p](byte_sink& out) { mf_write_track_chunk(out, p.track); });
+  if (selected) files.append(p.number, p.track);
   p.filter.reset();
 }
 

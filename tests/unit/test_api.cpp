@@ -156,6 +156,34 @@ TEST(Api, AListingsOutcomes) {
   }
 }
 
+// Pieces whose chunks are larger than what may wait for the writer thread, and the stand-ins of
+// a track the input lacks, land in their pieces as the cuts with the pieces' bounds write them.
+TEST(Api, LargePiecesAndMissingTracksAreTheCutsOfThePiecesBounds) {
+  char dir_template[] = "/tmp/tracksnip-test-XXXXXX";
+  std::filesystem::path dir = mkdtemp(dir_template);
+  bytes notes, pair = from_hex("0A 90 3C 40 0A 80 3C 00");
+  for (int i = 0; i < 1200000; i++) notes.insert(notes.end(), pair.begin(), pair.end());  // 9.2 MiB, 24 M ticks
+  bytes input = smf(1, 480, {from_hex("00 FF 51 03 07 A1 20") + eot, notes + eot});
+  input[11] = 3;  // three tracks declared, two present
+  std::ofstream(dir / "in.mid", std::ios::binary)
+      .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+  tracksnip::options o = parse({"-every", "12000000ticks"});
+  tracksnip::result r = tracksnip::cut_pieces(o, (dir / "in.mid").string(), (dir / "p%d.mid").string());
+  ASSERT_EQ(r.status, 0) << r.err_text;
+  for (int k = 1; k <= 2; k++) {
+    o.every.reset();
+    o.start_tick = (k - 1) * 12000000;
+    o.end_tick = k < 2 ? 12000000 : -1;
+    tracksnip::result single = tracksnip::cut(o, input);
+    std::ifstream piece(dir / ("p" + std::to_string(k) + ".mid"), std::ios::binary);
+    bytes got(std::istreambuf_iterator<char>(piece), {});
+    EXPECT_GT(got.size(), size_t{4} << 20) << k;
+    EXPECT_EQ(got, bytes(single.bytes.begin(), single.bytes.end())) << k;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "p3.mid"));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Api, CutPiecesWritesTheCutsOfThePiecesBounds) {
   char dir_template[] = "/tmp/tracksnip-test-XXXXXX";
   std::filesystem::path dir = mkdtemp(dir_template);
