@@ -74,16 +74,30 @@ inline void copy_filter::copy_inside(unsigned status, unsigned c1, unsigned c2) 
   write_inside(now, status, c1, c2);
 }
 
-// The quick cases first: inside the interval, where a channel left out only counts as a
-// channel message and costs one taken branch; then before the start; the general handlers for
+// Inside the interval a channel left out only counts as a channel message, and costs one taken
+// branch.
+inline void copy_filter::inside_message(unsigned status, unsigned c1, unsigned c2) {
+  nochanmsg = 0;
+  if (channel_bits >> (status & 0x0F) & 1) [[likely]]
+    copy_inside(status, c1, c2);
+}
+
+inline void copy_filter::inside_unmarked(unsigned status, unsigned c1, unsigned c2) {
+  nochanmsg = 0;
+  if (channel_bits >> (status & 0x0F) & 1) [[likely]]
+    write_inside(Mf_currtime, status, c1, c2);
+}
+
+// Before the start only the copied channels are kept (before_bits is their set then).
+inline void copy_filter::before_message(unsigned status, unsigned c1, unsigned c2) {
+  if (before_bits >> (status & 0x0F) & 1) keep_before(status, c1, c2);
+}
+
+// The quick cases first: inside the interval, then before the start; the general handlers for
 // the rest.
 inline void copy_filter::chanmessage(int status, int c1, int c2) {
-  if (quick == handlers::inside) [[likely]] {
-    nochanmsg = 0;
-    if (channel_bits >> (status & 0x0F) & 1) [[likely]]
-      copy_inside(static_cast<unsigned>(status), static_cast<unsigned>(c1), static_cast<unsigned>(c2));
-    return;
-  }
+  if (quick == handlers::inside) [[likely]]
+    return inside_message(static_cast<unsigned>(status), static_cast<unsigned>(c1), static_cast<unsigned>(c2));
   if (before_bits >> (status & 0x0F) & 1)
     return keep_before(static_cast<unsigned>(status), static_cast<unsigned>(c1), static_cast<unsigned>(c2));
   if (quick == handlers::before) return;

@@ -68,6 +68,25 @@ class copy_filter {
   }
   // The latest time at which at() still goes on.
   int32_t last_time() const { return last_tick; }
+
+  // The quick channel handlers serve the times of the watched stretch (see watch_times()), at
+  // which at() only notes the time: those before the interval's start, or inside the interval.
+  enum class handlers { general, before, inside };
+  handlers quick_handlers() const { return quick; }
+  // The watched stretch from low to high; high is below low when every time is watched.
+  int64_t watched_low() const { return static_cast<int32_t>(watch_low); }
+  int64_t watched_high() const { return watched_low() + watch_span; }
+  // chanmessage for a time the quick handlers of either kind serve, and its decisions.
+  [[gnu::always_inline]] void before_message(unsigned status, unsigned c1, unsigned c2);
+  [[gnu::always_inline]] void inside_message(unsigned status, unsigned c1, unsigned c2);
+  // inside_message without the note table, for a filter whose notes another one marks alike.
+  [[gnu::always_inline]] void inside_unmarked(unsigned status, unsigned c1, unsigned c2);
+  // With this filter inside its interval and lead before its start, both with their quick
+  // handlers, every event marks the notes of the two alike when they copy the same channels:
+  // then true when the same notes sound in both.
+  bool notes_follow(const copy_filter& lead) const {
+    return lead.before_bits == channel_bits && notechan.same_notes(lead.notechan);
+  }
   [[gnu::always_inline]] void chanmessage(int status, int c1, int c2);
   void metaevent(int type);
   void sysex();
@@ -179,7 +198,6 @@ class copy_filter {
   // watch_low + watch_span; a span of -1 watches every time.
   uint32_t watch_low = 0;
   int64_t watch_span = -1;
-  enum class handlers { general, before, inside };
   handlers quick = handlers::general;  // which channel handlers serve the watched stretch
   uint32_t before_bits = 0;  // channel_bits while the quick handlers are the before ones, else 0
   track_buffer* track;

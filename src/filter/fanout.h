@@ -2,6 +2,12 @@
 // a track into the filters of the pieces it is cut into. Between the times its owner marks,
 // nearly every event, each filter just reads the event; at those times the owner's boundary()
 // decides (begins or ends pieces, changes the filters) and whether the reading goes on.
+//
+// Over the times at which no mark is met and each filter only notes the time (its watched
+// stretch), the fan-out notes the time itself. Most of a track is read by a pair: the set-up
+// filter before its start and one piece inside its interval, both with their quick handlers;
+// the fan-out then calls those two straight, and where both note the same sounding notes, only
+// the set-up filter's table follows them and the piece takes a copy when the pair parts.
 #pragma once
 
 #include <array>
@@ -21,12 +27,23 @@ class filter_fanout {
   void read_track(smf_input& in, message_buffer& msg);
 
   bool at(int32_t time) {
-    if (time >= next_mark || time > last_mark) [[unlikely]]
-      return boundary(time);
-    for (int j = 0; j < reader_count; j++) readers[j]->at(time);
-    return true;
+    if (static_cast<int64_t>(static_cast<uint32_t>(time) - quiet_low) <= quiet_span) [[likely]] {
+      timed[0]->Mf_currtime = time;
+      timed[1]->Mf_currtime = time;
+      return true;
+    }
+    return pass(time);
   }
   [[gnu::always_inline]] void chanmessage(int status, int c1, int c2) {
+    if (paired) [[likely]] {
+      auto s = static_cast<unsigned>(status), d1 = static_cast<unsigned>(c1), d2 = static_cast<unsigned>(c2);
+      readers[0]->before_message(s, d1, d2);
+      if (shared_notes)
+        readers[1]->inside_unmarked(s, d1, d2);
+      else
+        readers[1]->inside_message(s, d1, d2);
+      return;
+    }
     for (int j = 0; j < reader_count; j++) readers[j]->chanmessage(status, c1, c2);
   }
   void metaevent(int type) {
@@ -46,6 +63,21 @@ class filter_fanout {
   int reader_count = 0;
   int32_t next_mark = INT32_MAX;  // from this time on something new begins
   int32_t last_mark = INT32_MAX;  // after this time something ends
+
+ private:
+  // at() for a time outside the quiet stretch: the piece of a pair that shared its notes takes
+  // them, then the marks, each filter's own at(), and the stretch and pair from there.
+  bool pass(int32_t time);
+  void part_pair();
+  void watch_quiet();
+
+  // The times, as 32-bit patterns from quiet_low on to quiet_low + quiet_span, at which no mark
+  // is met and the one or two filters (timed) only note the time; a span of -1 holds none.
+  uint32_t quiet_low = 0;
+  int64_t quiet_span = -1;
+  std::array<copy_filter*, 2> timed{};
+  bool paired = false;        // readers[0] serves the times before its start, readers[1] those inside
+  bool shared_notes = false;  // and readers[0]'s note table stands for both
 };
 
 }  // namespace tracksnip

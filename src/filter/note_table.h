@@ -38,6 +38,10 @@ class note_table {
       if (eight(at) != 0) return false;
     return true;
   }
+  // The same notes sound, with the same velocities (the spare entries aside).
+  bool same_notes(const note_table& other) const {
+    return std::memcmp(velocities.data(), other.velocities.data(), size) == 0;
+  }
   // The velocity of a sounding note's note-on.
   int velocity(size_t index) const { return velocities[index]; }
 
