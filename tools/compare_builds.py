@@ -26,7 +26,7 @@ TIMEOUT = 20  # seconds; a timeout is a result like any other
 # (options, mode): "file" runs `opts in.mid out.mid`; "pipe" runs `cat in.mid | opts - -`;
 # "stdin" reads from a pipe and writes out.mid; "stdout" reads in.mid and writes to standard
 # output; "existing" writes over an out.mid that is already there (mode 0640); "list" names only
-# the input.
+# the input; "pieces" splits into p-NN.mid, whose names and bytes are the output.
 OPTION_SETS = [
     ([], "file"),
     (["-trks", "1,3"], "file"),
@@ -61,9 +61,15 @@ OPTION_SETS = [
     (["-chns", "1,10"], "stdout"),
     (["-trks", "1,3"], "existing"),
     (["-from", "480", "-to", "960"], "existing"),
+    # a few pieces each: an unbounded split of a forged file could make millions
+    (["-every", "2beats", "-tobeat", "8"], "pieces"),
+    (["-every", "1bars", "-trim", "-from", "480", "-tobar", "4"], "pieces"),
+    (["-every", "0.75s", "-chns", "1,10", "-to", "960"], "pieces"),
+    (["-every", "960ticks", "-chase", "-restrike", "-trks", "1,2", "-to", "4800"], "pieces"),
 ]
 FILE_NAMES = {"file": ["in.mid", "out.mid"], "pipe": ["-", "-"], "stdin": ["-", "out.mid"],
-              "stdout": ["in.mid", "-"], "existing": ["in.mid", "out.mid"], "list": ["in.mid"]}
+              "stdout": ["in.mid", "-"], "existing": ["in.mid", "out.mid"], "list": ["in.mid"],
+              "pieces": ["in.mid", "p-%02d.mid"]}
 FIELDS = ("status", "stdout", "stderr", "output", "output mode", "other files")
 
 
@@ -94,6 +100,10 @@ def run_one(binary, data, options, mode):
             if os.path.isfile(out):
                 with open(out, "rb") as f:
                     result["output"] = f.read()
+        if mode == "pieces":
+            pieces = sorted(n for n in os.listdir(work) if re.fullmatch(r"p-\d+\.mid", n))
+            result["output"] = b"".join(n.encode() + b"\n" + open(os.path.join(work, n), "rb").read()
+                                        for n in pieces) or None
         # temporary names carry a random suffix; only their pattern is compared
         others = sorted(re.sub(r"tracksnip-\w{6}$", "tracksnip-XXXXXX", n)
                         for n in os.listdir(work) if n not in ("in.mid", "out.mid"))
