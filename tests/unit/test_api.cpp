@@ -156,6 +156,34 @@ TEST(Api, AListingsOutcomes) {
   }
 }
 
+// Splits input, written to dir/in.mid, into pieces of piece_ticks with the options, and checks
+// that there are count pieces, each written as the cut with its bounds writes it, and that the
+// lengths the split gives add up to theirs.
+static tracksnip::result expect_pieces_are_cuts(const std::filesystem::path& dir, const bytes& input,
+                                                std::vector<std::string> options, int32_t piece_ticks, int count) {
+  std::ofstream(dir / "in.mid", std::ios::binary)
+      .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+  options.push_back("-every");
+  options.push_back(std::to_string(piece_ticks) + "ticks");
+  tracksnip::options o = parse(options);
+  tracksnip::result r = tracksnip::cut_pieces(o, (dir / "in.mid").string(), (dir / "p%d.mid").string());
+  EXPECT_EQ(r.status, 0) << r.err_text;
+  double total = 0;
+  for (int k = 1; k <= count; k++) {
+    o.every.reset();
+    o.start_tick = (k - 1) * piece_ticks;
+    o.end_tick = k < count ? k * piece_ticks : -1;
+    tracksnip::result single = tracksnip::cut(o, input);
+    std::ifstream piece(dir / ("p" + std::to_string(k) + ".mid"), std::ios::binary);
+    EXPECT_EQ(bytes(std::istreambuf_iterator<char>(piece), {}), bytes(single.bytes.begin(), single.bytes.end())) << k;
+    total += single.duration;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / ("p" + std::to_string(count + 1) + ".mid")));
+  EXPECT_DOUBLE_EQ(r.duration, total);
+  EXPECT_EQ(std::count(r.out_text.begin(), r.out_text.end(), '\n'), count);
+  return r;
+}
+
 // Pieces whose chunks are larger than what may wait for the writer thread, and the stand-ins of
 // a track the input lacks, land in their pieces as the cuts with the pieces' bounds write them.
 TEST(Api, LargePiecesAndMissingTracksAreTheCutsOfThePiecesBounds) {
@@ -165,49 +193,50 @@ TEST(Api, LargePiecesAndMissingTracksAreTheCutsOfThePiecesBounds) {
   for (int i = 0; i < 1200000; i++) notes.insert(notes.end(), pair.begin(), pair.end());  // 9.2 MiB, 24 M ticks
   bytes input = smf(1, 480, {from_hex("00 FF 51 03 07 A1 20") + eot, notes + eot});
   input[11] = 3;  // three tracks declared, two present
-  std::ofstream(dir / "in.mid", std::ios::binary)
-      .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
-  tracksnip::options o = parse({"-every", "12000000ticks"});
-  tracksnip::result r = tracksnip::cut_pieces(o, (dir / "in.mid").string(), (dir / "p%d.mid").string());
-  ASSERT_EQ(r.status, 0) << r.err_text;
-  for (int k = 1; k <= 2; k++) {
-    o.every.reset();
-    o.start_tick = (k - 1) * 12000000;
-    o.end_tick = k < 2 ? 12000000 : -1;
-    tracksnip::result single = tracksnip::cut(o, input);
-    std::ifstream piece(dir / ("p" + std::to_string(k) + ".mid"), std::ios::binary);
-    bytes got(std::istreambuf_iterator<char>(piece), {});
-    EXPECT_GT(got.size(), size_t{4} << 20) << k;
-    EXPECT_EQ(got, bytes(single.bytes.begin(), single.bytes.end())) << k;
+  expect_pieces_are_cuts(dir, input, {}, 12000000, 2);
+  for (const char* name : {"p1.mid", "p2.mid"}) EXPECT_GT(std::filesystem::file_size(dir / name), 4u << 20) << name;
+  std::filesystem::remove_all(dir);
+}
+
+// Notes held across the boundaries, struck at them and ended at them: each piece switches off
+// what still sounds at its end, as its cut does, with every channel and with some.
+TEST(Api, PiecesEndTheNotesHeldAcrossTheirBoundaries) {
+  char dir_template[] = "/tmp/tracksnip-test-XXXXXX";
+  std::filesystem::path dir = mkdtemp(dir_template);
+  // A note every 240 ticks, each 600 long, so that two or three sound at once; a bass note every
+  // 960 ticks, ended by a note-on without velocity at the next one's start.
+  std::vector<std::pair<int32_t, bytes>> held, bass;
+  for (int i = 0; i < 40; i++) {
+    auto note = static_cast<unsigned char>(60 + i % 5);
+    held.push_back({240 * i, bytes{0x90, note, 0x40}});
+    held.push_back({240 * i + 600, bytes{0x80, note, 0x00}});
   }
-  EXPECT_FALSE(std::filesystem::exists(dir / "p3.mid"));
+  for (int i = 0; i < 10; i++) {
+    bass.push_back({960 * i, from_hex("92 24 60")});
+    bass.push_back({960 * i + 960, from_hex("92 24 00")});
+  }
+  auto track = [](std::vector<std::pair<int32_t, bytes>> events) {
+    std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    bytes t;
+    int32_t now = 0;
+    for (const auto& [time, message] : events) {
+      t = t + vlq(static_cast<uint32_t>(time - now)) + message;
+      now = time;
+    }
+    return t + eot;
+  };
+  bytes input = smf(1, 480, {from_hex("00 FF 51 03 07 A1 20") + eot, track(held), track(bass)});
+  expect_pieces_are_cuts(dir, input, {}, 960, 11);  // the file ends at tick 9960
+  expect_pieces_are_cuts(dir, input, {"-chns", "3"}, 700, 15);
+  expect_pieces_are_cuts(dir, input, {"-chns", "1", "-trks", "2"}, 480, 21);
   std::filesystem::remove_all(dir);
 }
 
 TEST(Api, CutPiecesWritesTheCutsOfThePiecesBounds) {
   char dir_template[] = "/tmp/tracksnip-test-XXXXXX";
   std::filesystem::path dir = mkdtemp(dir_template);
-  bytes input = song();
-  std::ofstream(dir / "in.mid", std::ios::binary)
-      .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
-  tracksnip::options o = parse({"-chns", "1,10", "-every", "2beats"});  // 64 notes of 480 ticks: 32 pieces
-  tracksnip::result r = tracksnip::cut_pieces(o, (dir / "in.mid").string(), (dir / "p%02d.mid").string());
-  ASSERT_EQ(r.status, 0) << r.err_text;
-  double total = 0;
-  for (int k = 1; k <= 32; k++) {
-    o.every.reset();
-    o.start_tick = (k - 1) * 960;
-    o.end_tick = k < 32 ? k * 960 : -1;
-    tracksnip::result single = tracksnip::cut(o, input);
-    char name[32];
-    std::snprintf(name, sizeof name, "p%02d.mid", k);
-    std::ifstream piece(dir / name, std::ios::binary);
-    EXPECT_EQ(bytes(std::istreambuf_iterator<char>(piece), {}), bytes(single.bytes.begin(), single.bytes.end())) << k;
-    total += single.duration;
-  }
-  EXPECT_FALSE(std::filesystem::exists(dir / "p33.mid"));
-  EXPECT_DOUBLE_EQ(r.duration, total);
-  EXPECT_EQ(std::count(r.out_text.begin(), r.out_text.end(), '\n'), 32);
+  // 64 notes of 480 ticks: 32 pieces
+  tracksnip::result r = expect_pieces_are_cuts(dir, song(), {"-chns", "1,10"}, 960, 32);
   r = tracksnip::cut_pieces(parse({}), (dir / "in.mid").string(), (dir / "q%d.mid").string());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err_text, "Error: a split needs the pieces' length (-every)\n");
