@@ -32,8 +32,8 @@ piece_files::piece_files(run_context& run, const piece_names& names, int64_t cou
     close_beyond_budget(*files.back());
   }
   // A file opened again for a chunk could fail to open, which must end the run at once; so
-  // only files that all stay open are written behind.
-  if (count > budget) return;
+  // only files that all stay open are written behind, and only where a second core can write.
+  if (count > budget || std::thread::hardware_concurrency() < 2) return;
   try {
     writer = std::thread(&piece_files::write_behind, this);
   } catch (const std::system_error&) {
