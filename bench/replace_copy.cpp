@@ -1,7 +1,7 @@
-// The floor of a safe verbatim copy, for the benchmark: copies a file in the kernel into a
-// temporary file beside the target and renames it over the target, as tracksnip puts its
-// output in place, but reads nothing of it.
-//   replace_copy FROM TO
+// The floor of a safe output, for the benchmark: copies each file in the kernel into a
+// temporary file beside its target and renames it over the target, as tracksnip puts its
+// outputs in place, but reads nothing of them.
+//   replace_copy FROM TO [FROM TO ...]
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,15 +15,12 @@ static int fail(const char* what, const std::string& temp = "") {
   return 1;
 }
 
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: replace_copy FROM TO\n");
-    return 2;
-  }
-  int in = open(argv[1], O_RDONLY);
+// Copies from into a temporary file and renames that over to; 0, or 1 after saying what failed.
+static int replace(const char* from, const char* to) {
+  int in = open(from, O_RDONLY);
   struct stat st;
-  if (in < 0 || fstat(in, &st) != 0) return fail(argv[1]);
-  std::string temp = std::string(argv[2]) + ".replace-XXXXXX";
+  if (in < 0 || fstat(in, &st) != 0) return fail(from);
+  std::string temp = std::string(to) + ".replace-XXXXXX";
   int out = mkstemp(temp.data());
   if (out < 0) return fail(temp.c_str());
   for (off_t left = st.st_size; left > 0;) {
@@ -31,6 +28,17 @@ int main(int argc, char** argv) {
     if (n <= 0) return fail("copy_file_range", temp);
     left -= n;
   }
-  if (close(out) != 0 || rename(temp.c_str(), argv[2]) != 0) return fail(argv[2], temp);
+  close(in);
+  if (close(out) != 0 || rename(temp.c_str(), to) != 0) return fail(to, temp);
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 3 || argc % 2 == 0) {
+    std::fprintf(stderr, "usage: replace_copy FROM TO [FROM TO ...]\n");
+    return 2;
+  }
+  for (int i = 1; i < argc; i += 2)
+    if (replace(argv[i], argv[i + 1]) != 0) return 1;
   return 0;
 }

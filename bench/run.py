@@ -15,6 +15,7 @@ every channel.
 """
 import argparse
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -45,6 +46,21 @@ def read_vlq(body, at):
         value = value << 7 | (b & 0x7F)
         if b < 0x80:
             return value, at
+
+
+def floor_pairs(dest, f):
+    """replace_copy's arguments for the output floor of a case writing dest: what the case last
+    wrote (saved once into floor-sources), each over its own file in floor-outputs."""
+    pattern = os.path.basename(dest)
+    names = sorted(n for n in os.listdir(os.path.dirname(dest))
+                   if n == pattern or ("%" in pattern and re.fullmatch(re.sub(r"%0?\d*d", r"\\d+", pattern), n)))
+    pairs = []
+    for n in names:
+        source = f(os.path.join("floor-sources", n))
+        if not os.path.exists(source):
+            shutil.copyfile(os.path.join(os.path.dirname(dest), n), source)
+        pairs += [source, f(os.path.join("floor-outputs", n))]
+    return pairs
 
 
 def dense_middle(path):
@@ -140,6 +156,11 @@ def main():
         ]
         results = []
         safe_copy = []  # the verbatim copy's file put in place by a rename, nothing read: its floor
+        # The same floor for the cut of every channel and for the split: the bytes they wrote,
+        # copied into their own files round after round.
+        output_floors = {"filtered, all channels": [], "100 pieces (-every)": []}
+        os.mkdir(f("floor-sources"))
+        os.mkdir(f("floor-outputs"))
         for name, src, options, base, repeat, *target in cases:
             dest = target[0] if target else out
             ours, theirs, earlier, rss = [], [], [], 0
@@ -157,6 +178,8 @@ def main():
                 theirs.append(timed(base_argv, repeat)[0])
                 if base == "cp":
                     safe_copy.append(timed([replace_copy, f(src), f("replace-out.mid")], repeat)[0])
+                if name in output_floors:
+                    output_floors[name].append(timed([replace_copy] + floor_pairs(dest, f), repeat)[0])
                 if args.against:
                     earlier.append(timed([args.against] + options + earlier_files, repeat, must_succeed=False)[0])
             mib = os.path.getsize(f(src)) * repeat / 2**20
@@ -181,6 +204,12 @@ def main():
         print("listing / channels 1,2,10 time ratio: %.2f" % (by_name["listing"] / by_name["channels 1,2,10"]))
         print("100 pieces / filtered, all channels time ratio: %.2f" % (
             by_name["100 pieces (-every)"] / by_name["filtered, all channels"]))
+        floors = {case: statistics.median(times) for case, times in output_floors.items()}
+        pieces, whole = "100 pieces (-every)", "filtered, all channels"
+        print("their outputs copied to temporary files and renamed over the earlier ones, unread: the pieces "
+              "%.1f ms (the split takes %.2f x that), the cut's file %.1f ms (the cut %.2f x); pieces / file %.2f" % (
+                  floors[pieces] * 1000, by_name[pieces] / floors[pieces], floors[whole] * 1000,
+                  by_name[whole] / floors[whole], floors[pieces] / floors[whole]))
         sysex = [r for r in results if r[0].startswith("sysex")]
         print("sysex %d MiB / %d MiB time ratio: %.2f" % (sysex_sizes[1], sysex_sizes[0], sysex[1][1] / sysex[0][1]))
     finally:

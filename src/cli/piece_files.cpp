@@ -20,6 +20,7 @@ static int64_t open_file_budget() {
 // buffer a written chunk's place keeps for the next one.
 static constexpr size_t waiting_limit = size_t{4} << 20;
 static constexpr size_t kept_buffer = size_t{1} << 20;
+static constexpr int64_t send_from = int64_t{1} << 20;
 
 piece_files::piece_files(run_context& run, const piece_names& names, int64_t count, bool remove_on_signals)
     : budget(open_file_budget()) {
@@ -34,6 +35,7 @@ piece_files::piece_files(run_context& run, const piece_names& names, int64_t cou
   // A file opened again for a chunk could fail to open, which must end the run at once; so
   // only files that all stay open are written behind, and only where a second core can write.
   if (count > budget || std::thread::hardware_concurrency() < 2) return;
+  sent_to.assign(static_cast<size_t>(count), 0);
   try {
     writer = std::thread(&piece_files::write_behind, this);
   } catch (const std::system_error&) {
@@ -86,9 +88,20 @@ void piece_files::hand_over(int64_t k, track_buffer* track) {
   work.notify_one();
 }
 
-// The writer thread: the chunks in the order they came, each file's new pages then sent on
-// their way to the disk, so that the rename that puts the piece in place, which would start
-// that for the whole file, finds it done. After a failure nothing more is written.
+// A piece's pages are sent on their way to the disk once a MiB of them waits, so that the rename
+// that puts it in place, which would start that for the whole file, finds the most of it done.
+// Sent chunk by chunk, small chunks would cost a request each, and a piece would lie in one
+// stretch of the disk per track.
+void piece_files::send_to_disk(int64_t k) {
+  FILE* stream = files[static_cast<size_t>(k - 1)]->stream();
+  int64_t& from = sent_to[static_cast<size_t>(k - 1)];
+  long end = std::ftell(stream);
+  if (end - from < send_from || std::fflush(stream) != 0) return;
+  sync_file_range(fileno(stream), from, end - from, SYNC_FILE_RANGE_WRITE);
+  from = end;
+}
+
+// The writer thread: the chunks in the order they came. After a failure nothing more is written.
 void piece_files::write_behind() {
   std::unique_lock<std::mutex> hold(lock);
   for (;;) {
@@ -98,10 +111,8 @@ void piece_files::write_behind() {
     hold.unlock();
     if (!failure) {
       try {
-        FILE* stream = files[static_cast<size_t>(slot.piece - 1)]->stream();
-        long from = std::ftell(stream);
         write_chunk(slot.piece, slot.missing ? nullptr : &slot.chunk);
-        if (from >= 0 && std::fflush(stream) == 0) sync_file_range(fileno(stream), from, 0, SYNC_FILE_RANGE_WRITE);
+        send_to_disk(slot.piece);
       } catch (...) {
         failure = std::current_exception();
       }

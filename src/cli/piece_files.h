@@ -3,8 +3,8 @@
 // is read. Files stay open up to half the process's limit of open files (at most 256); beyond
 // that a file is opened again for each chunk, so that any number of pieces can be written.
 // While every file stays open, the chunks are written on a thread of its own as the run hands
-// them over, with a few MiB at most waiting, and each file's pages are sent on their way to the
-// disk as they are written.
+// them over, with a few MiB at most waiting, and each MiB of a file is sent on its way to the
+// disk as it is written.
 #pragma once
 
 #include <array>
@@ -57,6 +57,7 @@ class piece_files {
   // The writer thread hands over; a chunk written for a missing track when track is null.
   void hand_over(int64_t k, track_buffer* track);
   void write_behind();
+  void send_to_disk(int64_t k);
   // Waits until the writer thread has written every chunk and has ended; a failure of its
   // writing ends the run here.
   void finish();
@@ -75,6 +76,7 @@ class piece_files {
   size_t waiting_bytes = 0;
   bool closing = false;
   std::exception_ptr failure;
+  std::vector<int64_t> sent_to;  // the writer's: each piece's offset up to which it was sent to the disk
 };
 
 }  // namespace tracksnip
