@@ -16,8 +16,8 @@ static int64_t open_file_budget() {
   return std::clamp<int64_t>(allowed / 2, 1, 256);
 }
 
-// The bytes that may wait for the writer thread (one chunk may hold more), and the largest
-// buffer a written chunk's place keeps for the next one.
+// The bytes that may wait for the writer thread (one chunk may hold more), the largest buffer a
+// written chunk's place keeps for the next one, and the bytes of a piece sent to the disk at once.
 static constexpr size_t waiting_limit = size_t{4} << 20;
 static constexpr size_t kept_buffer = size_t{1} << 20;
 static constexpr int64_t send_from = int64_t{1} << 20;

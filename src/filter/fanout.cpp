@@ -31,11 +31,12 @@ void filter_fanout::part_pair() {
   shared_notes = false;
 }
 
+// The note tables are compared only for a pair with a quiet stretch ahead, where the sharing
+// pays; an event outside the stretch parts the pair again.
 void filter_fanout::watch_quiet() {
   using handlers = copy_filter::handlers;
   paired = reader_count == 2 && readers[0]->quick_handlers() == handlers::before &&
            readers[1]->quick_handlers() == handlers::inside;
-  shared_notes = paired && readers[1]->notes_follow(*readers[0]);
   quiet_span = -1;
   if (reader_count < 1 || reader_count > 2) return;
   int64_t low = INT32_MIN, high = std::min(int64_t{next_mark} - 1, int64_t{last_mark});
@@ -47,6 +48,7 @@ void filter_fanout::watch_quiet() {
   quiet_low = static_cast<uint32_t>(static_cast<int32_t>(low));
   quiet_span = high - low;
   timed = {readers[0], readers[reader_count - 1]};
+  shared_notes = paired && readers[1]->notes_follow(*readers[0]);
 }
 
 }  // namespace tracksnip
