@@ -1,7 +1,6 @@
 // Opening, writing and putting in place the pieces' files, and the thread that writes them.
 #include "cli/piece_files.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -88,17 +87,15 @@ void piece_files::hand_over(int64_t k, track_buffer* track) {
   work.notify_one();
 }
 
-// A piece's pages are sent on their way to the disk once a MiB of them waits, so that the rename
-// that puts it in place, which would start that for the whole file, finds the most of it done.
-// Sent chunk by chunk, small chunks would cost a request each, and a piece would lie in one
-// stretch of the disk per track.
+// A piece's pages are sent on their way to the disk once a MiB of them waits. Sent chunk by
+// chunk, small chunks would cost a request each, and a piece would lie in one stretch of the
+// disk per track.
 void piece_files::send_to_disk(int64_t k) {
   FILE* stream = files[static_cast<size_t>(k - 1)]->stream();
   int64_t& from = sent_to[static_cast<size_t>(k - 1)];
-  long end = std::ftell(stream);
-  if (end - from < send_from || std::fflush(stream) != 0) return;
-  sync_file_range(fileno(stream), from, end - from, SYNC_FILE_RANGE_WRITE);
-  from = end;
+  if (std::ftell(stream) - from < send_from) return;
+  long sent = start_writeout(stream, static_cast<long>(from));
+  if (sent >= 0) from = sent;
 }
 
 // The writer thread: the chunks in the order they came. After a failure nothing more is written.

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <system_error>
 
 #include "smf/errors.h"
@@ -43,10 +42,8 @@ void chunk_copy_ahead::copy_chunks(int in_fd, int out_fd, int64_t in_end, int co
   constexpr int64_t slice = 8 << 20;  // how much is copied between looks at stop
   int64_t at = in_from;
   for (int i = 0; i < count && !stop; i++) {
-    unsigned char head[8];
-    if (in_end - at < 8 || pread(in_fd, head, 8, at) != 8 || std::memcmp(head, "MTrk", 4) != 0) return;
-    int64_t end = at + 8 + to32bit(head[4], head[5], head[6], head[7]);
-    if (end > in_end) return;
+    int64_t end = track_chunk_end(in_fd, at, in_end);
+    if (end < 0) return;
     off_t from = at, to = out_from + (at - in_from);
     while (from < end) {
       if (stop) return;

@@ -72,6 +72,13 @@ bool smf_input::refill() {
   return end > start;
 }
 
+int64_t track_chunk_end(int fd, int64_t at, int64_t input_end) {
+  unsigned char head[8];
+  if (input_end - at < 8 || read_fully(fd, head, 8, at) != 8 || std::memcmp(head, "MTrk", 4) != 0) return -1;
+  int64_t end = at + 8 + to32bit(head[4], head[5], head[6], head[7]);
+  return end <= input_end ? end : -1;
+}
+
 void premature_eof(const smf_input& in) { mferror("premature EOF", in.total_size()); }
 
 int smf_input::read16bit() {

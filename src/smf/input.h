@@ -101,6 +101,10 @@ class smf_input {
   int64_t size = 0;
 };
 
+// Where the track chunk whose header stands at offset at of the file fd ends, read with pread
+// (the descriptor's offset stays); -1 when no whole MTrk chunk lies there before input_end.
+int64_t track_chunk_end(int fd, int64_t at, int64_t input_end);
+
 // The input ended inside a chunk: the error stands at the input's end.
 [[noreturn]] void premature_eof(const smf_input& in);
 

@@ -45,14 +45,21 @@ void mf_write_track_chunk(byte_sink& out, const track_buffer& track) {
 // few hundred KiB, and a file of many small tracks would start one for each.
 static constexpr size_t behind_from = size_t{1} << 20;
 
-// The chunk straight to the stream: the writer thread's part, which must not wait for itself.
-// The file's pages are then sent on their way to the disk, so that the rename that puts the
-// output in place, which would start that for the whole file, finds the most of it done.
+long start_writeout(FILE* stream, long from) {
+  if (std::fflush(stream) != 0) return -1;
+  sync_file_range(fileno(stream), from, 0, SYNC_FILE_RANGE_WRITE);
+  return std::ftell(stream);
+}
+
+// The chunk straight to the stream, then sent on its way to the disk: the writer thread's part,
+// which must not wait for itself.
 static void write_to_stream(FILE* stream, const track_buffer& track) {
   long from = std::ftell(stream);
-  byte_sink direct(stream);  // the thread's own, with nothing behind it
-  mf_write_track_chunk(direct, track);
-  if (from >= 0) sync_file_range(fileno(stream), from, 0, SYNC_FILE_RANGE_WRITE);
+  {
+    byte_sink direct(stream);  // the thread's own, with nothing behind it
+    mf_write_track_chunk(direct, track);
+  }
+  if (from >= 0) start_writeout(stream, from);
 }
 
 void byte_sink::put_track_chunk(track_buffer& track) {

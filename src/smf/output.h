@@ -63,6 +63,10 @@ void mf_write_header_chunk(byte_sink& out, int format, int ntracks, int division
 void write_chunk_header(byte_sink& out, const char* tag, uint32_t length);
 // Writes the track buffer as one track chunk.
 void mf_write_track_chunk(byte_sink& out, const track_buffer& track);
+// Flushes the stream and sends its pages from offset from on their way to the disk, without
+// waiting for them, so that the rename that puts the file in place, which would start that for
+// the whole file, finds it begun. Returns the stream's offset after them, or -1.
+long start_writeout(FILE* stream, long from);
 // The stand-in for a track the input lacks: a chunk holding only an end-of-track event.
 void write_empty_track_chunk(byte_sink& out);
 

@@ -4,12 +4,9 @@
 // exactly there, as it does unless an event runs past the end of its chunk.
 #include "tempo/survey.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -65,11 +62,8 @@ constexpr int64_t worth_walking = int64_t{64} << 10;
 std::vector<int64_t> chunk_offsets(const smf_input& in, int ntrks) {
   std::vector<int64_t> offsets{in.position()};
   for (int i = 0; i < ntrks; i++) {
-    unsigned char head[8];
-    int64_t at = offsets.back();
-    if (in.total_size() - at < 8 || pread(in.file(), head, 8, at) != 8 || std::string_view(reinterpret_cast<char*>(head), 4) != "MTrk") break;
-    int64_t next = at + 8 + to32bit(head[4], head[5], head[6], head[7]);
-    if (next > in.total_size()) break;
+    int64_t next = track_chunk_end(in.file(), offsets.back(), in.total_size());
+    if (next < 0) break;
     offsets.push_back(next);
   }
   return offsets;

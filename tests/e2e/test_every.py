@@ -11,7 +11,8 @@ import resource
 import subprocess
 import unittest
 
-from common import BINARY, TempDirTest, absolute, judged_files, load, run, seconds_to_tick, tempo_segments
+from common import (BINARY, TempDirTest, absolute, judged_files, load, midicsv_accepts, run, seconds_to_tick,
+                    tempo_segments)
 from smfbuild import eot, ev, meta, smf, sysex, tempo, track
 
 # Under the sanitizers every process start costs much more: the corpus is then split into pieces
@@ -201,6 +202,23 @@ class Pieces(TempDirTest):
             for length, options in sets:
                 with self.subTest(os.path.relpath(f), length=length, options=options):
                     self.check_pieces(f, length, options)
+
+    def test_a_file_of_several_mebibytes(self):
+        # Its length and markers are surveyed in stretches of tracks at once, and its pieces, over
+        # a MiB each, are written on a thread of their own: each must still be the single run.
+        def notes(channel, n):  # each with a text of 1000 bytes, so that few events make a long track
+            return [e for i in range(n) for e in (ev(10, 0x90 | channel, 40 + i % 40, 90), meta(0, 0x01, b"x" * 1000),
+                                                  ev(10, 0x80 | channel, 40 + i % 40, 0))]
+        tracks = [track(*notes(c, 1200), meta(0, 0x06, b"late") if c == 3 else meta(0, 0x01, b""), eot())
+                  for c in range(4)]
+        source = self.write("long.mid", smf(1, 480, *tracks))
+        self.assertGreater(os.path.getsize(source), 4 << 20)
+        self.check_pieces(source, "8001ticks")
+        self.check_pieces(source, "5000ticks", ["-chns", "2,4"])
+        self.check_pieces(source, "5000ticks", bounds_options=["-tomarker", "late"],
+                          bounds=[(0, 5000), (5000, 10000), (10000, 15000), (15000, 20000), (20000, 24000)])
+        for name in ("p-001.mid", "p-005.mid"):
+            self.assertTrue(midicsv_accepts(self.path(name))[0], name)
 
     def test_a_track_the_input_lacks(self):
         notes = track(ev(0, 0x90, 60, 90), ev(3000, 0x80, 60, 0), eot())
