@@ -66,6 +66,8 @@ OPTION_SETS = [
     (["-every", "1bars", "-trim", "-from", "480", "-tobar", "4"], "pieces"),
     (["-every", "0.75s", "-chns", "1,10", "-to", "960"], "pieces"),
     (["-every", "960ticks", "-chase", "-restrike", "-trks", "1,2", "-to", "4800"], "pieces"),
+    (["-every", "480ticks", "-trks", "2,3", "-from", "100", "-to", "3840"], "pieces"),
+    (["-every", "1beats", "-nochns", "10", "-chase", "-to", "2880"], "pieces"),
 ]
 FILE_NAMES = {"file": ["in.mid", "out.mid"], "pipe": ["-", "-"], "stdin": ["-", "out.mid"],
               "stdout": ["in.mid", "-"], "existing": ["in.mid", "out.mid"], "list": ["in.mid"],

@@ -17,14 +17,14 @@
 
 namespace tracksnip {
 
-void warn_missing_track(run_context& run, int i) {
+void warn_missing_track(messages& texts, int i) {
   char text[64];
   std::snprintf(text, sizeof text, "track %d is missing from the input", i + 1);
-  error(run.texts, text);
+  error(texts, text);
 }
 
 void write_missing_track(run_context& run, int i, bool selected, byte_sink& out) {
-  warn_missing_track(run, i);
+  warn_missing_track(run.texts, i);
   if (selected) write_empty_track_chunk(out);
 }
 

@@ -36,6 +36,6 @@ inline constexpr std::array<bool, 16> tempo_track_channels{};
 bool copytrack_verbatim(run_context& run);
 // A track the header declares but the input lacks: a warning, and an empty track where it is written.
 void write_missing_track(run_context& run, int i, bool selected, byte_sink& out);
-void warn_missing_track(run_context& run, int i);
+void warn_missing_track(messages& texts, int i);
 
 }  // namespace tracksnip

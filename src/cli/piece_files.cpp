@@ -21,8 +21,11 @@ static constexpr size_t waiting_limit = size_t{4} << 20;
 static constexpr size_t kept_buffer = size_t{1} << 20;
 static constexpr int64_t send_from = int64_t{1} << 20;
 
-piece_files::piece_files(run_context& run, const piece_names& names, int64_t count, bool remove_on_signals)
-    : budget(open_file_budget()) {
+bool piece_files::stay_open(int64_t count) { return count <= open_file_budget(); }
+
+piece_files::piece_files(run_context& run, const piece_names& names, int64_t count, bool remove_on_signals,
+                         bool tracks_write)
+    : budget(open_file_budget()), by_tracks(tracks_write) {
   files.reserve(static_cast<size_t>(count));
   for (int64_t k = 1; k <= count; k++) {
     files.push_back(std::make_unique<output_file>(names.name(k), remove_on_signals));
@@ -33,8 +36,9 @@ piece_files::piece_files(run_context& run, const piece_names& names, int64_t cou
   }
   // A file opened again for a chunk could fail to open, which must end the run at once; so
   // only files that all stay open are written behind, and only where a second core can write.
-  if (count > budget || std::thread::hardware_concurrency() < 2) return;
-  sent_to.assign(static_cast<size_t>(count), 0);
+  if (count > budget || (!by_tracks && std::thread::hardware_concurrency() < 2)) return;
+  sending.assign(static_cast<size_t>(count), {});
+  if (by_tracks) return;  // the tracks' threads write
   try {
     writer = std::thread(&piece_files::write_behind, this);
   } catch (const std::system_error&) {
@@ -73,7 +77,11 @@ void piece_files::write_chunk(int64_t k, const track_buffer* chunk) {
 }
 
 void piece_files::hand_over(int64_t k, track_buffer* track) {
-  if (!writer.joinable()) return write_chunk(k, track);
+  if (!writer.joinable()) {
+    write_chunk(k, track);
+    if (!sending.empty()) send_to_disk(k, track);
+    return;
+  }
   size_t n = track != nullptr ? track->length() : 0;
   std::unique_lock<std::mutex> hold(lock);
   room.wait(hold, [&] { return waiting == 0 || (waiting < ring.size() && waiting_bytes + n <= waiting_limit); });
@@ -90,12 +98,14 @@ void piece_files::hand_over(int64_t k, track_buffer* track) {
 // A piece's pages are sent on their way to the disk once a MiB of them waits. Sent chunk by
 // chunk, small chunks would cost a request each, and a piece would lie in one stretch of the
 // disk per track.
-void piece_files::send_to_disk(int64_t k) {
-  FILE* stream = files[static_cast<size_t>(k - 1)]->stream();
-  int64_t& from = sent_to[static_cast<size_t>(k - 1)];
-  if (std::ftell(stream) - from < send_from) return;
-  long sent = start_writeout(stream, static_cast<long>(from));
-  if (sent >= 0) from = sent;
+void piece_files::send_to_disk(int64_t k, const track_buffer* chunk) {
+  sent& piece = sending[static_cast<size_t>(k - 1)];
+  piece.unsent += chunk != nullptr ? static_cast<int64_t>(chunk->length()) + 8 : 12;
+  if (piece.unsent < send_from) return;
+  long to = start_writeout(files[static_cast<size_t>(k - 1)]->stream(), static_cast<long>(piece.to));
+  if (to < 0) return;
+  piece.to = to;
+  piece.unsent = 0;
 }
 
 // The writer thread: the chunks in the order they came. After a failure nothing more is written.
@@ -109,7 +119,7 @@ void piece_files::write_behind() {
     if (!failure) {
       try {
         write_chunk(slot.piece, slot.missing ? nullptr : &slot.chunk);
-        send_to_disk(slot.piece);
+        send_to_disk(slot.piece, slot.missing ? nullptr : &slot.chunk);
       } catch (...) {
         failure = std::current_exception();
       }

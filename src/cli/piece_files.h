@@ -4,7 +4,8 @@
 // that a file is opened again for each chunk, so that any number of pieces can be written.
 // While every file stays open, the chunks are written on a thread of its own as the run hands
 // them over, with a few MiB at most waiting, and each MiB of a file is sent on its way to the
-// disk as it is written.
+// disk as it is written. A split whose tracks are read on threads of their own writes each chunk
+// on the thread that made it, with no writer thread.
 #pragma once
 
 #include <array>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "cli/files.h"
+#include "cli/piece_chunks.h"
 #include "cli/piece_names.h"
 #include "cli/run.h"
 #include "smf/output.h"
@@ -24,19 +26,22 @@
 
 namespace tracksnip {
 
-class piece_files {
+class piece_files : public piece_chunks {
  public:
-  // Opens the files of pieces 1 to count, each with the copy's header chunk.
-  piece_files(run_context& run, const piece_names& names, int64_t count, bool remove_on_signals);
+  // Opens the files of pieces 1 to count, each with the copy's header chunk. With by_tracks,
+  // every file stays open (see stay_open) and threads that each read a track append to
+  // different pieces at once, each piece's chunks in order.
+  piece_files(run_context& run, const piece_names& names, int64_t count, bool remove_on_signals,
+              bool by_tracks = false);
   piece_files(const piece_files&) = delete;
   piece_files& operator=(const piece_files&) = delete;
   ~piece_files();  // waits for the writer thread
 
-  // Appends track to piece k (from 1) as its next track chunk. track may come back holding
-  // another, empty buffer.
-  void append(int64_t k, track_buffer& track);
-  // Appends the stand-in of a track the input lacks.
-  void append_missing(int64_t k);
+  // Whether every file of count pieces stays open while the tracks are read.
+  static bool stay_open(int64_t count);
+
+  void append(int64_t k, track_buffer& track) override;
+  void append_missing(int64_t k) override;
   // Puts piece k in place, once every chunk handed over is written.
   void commit(int64_t k);
 
@@ -57,7 +62,8 @@ class piece_files {
   // The writer thread hands over; a chunk written for a missing track when track is null.
   void hand_over(int64_t k, track_buffer* track);
   void write_behind();
-  void send_to_disk(int64_t k);
+  // After chunk (null: a stand-in) was written to piece k.
+  void send_to_disk(int64_t k, const track_buffer* chunk);
   // Waits until the writer thread has written every chunk and has ended; a failure of its
   // writing ends the run here.
   void finish();
@@ -65,6 +71,7 @@ class piece_files {
   std::vector<std::unique_ptr<output_file>> files;
   int64_t open_files = 0;
   int64_t budget;  // the files that may stay open
+  bool by_tracks;  // threads that read the tracks write the chunks
 
   // The writer thread and what it shares with the run: the chunks waiting, in order, from
   // ring[first] on, and how many bytes they hold.
@@ -76,7 +83,12 @@ class piece_files {
   size_t waiting_bytes = 0;
   bool closing = false;
   std::exception_ptr failure;
-  std::vector<int64_t> sent_to;  // the writer's: each piece's offset up to which it was sent to the disk
+  // Each piece's offset up to which it was sent to the disk, and the bytes written since: the
+  // writer's, or those of the thread whose turn it is.
+  struct sent {
+    int64_t to = 0, unsent = 0;
+  };
+  std::vector<sent> sending;
 };
 
 }  // namespace tracksnip

@@ -11,7 +11,7 @@ namespace tracksnip {
 
 int32_t copy_filter::readtrack(smf_input& in) {
   if (!open_track(in)) return -1;
-  read_events(in, msg, *this);
+  read_events(in, *msg, *this);
   end_track();
   return max_currtime;
 }

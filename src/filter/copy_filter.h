@@ -26,7 +26,7 @@ class copy_filter {
  public:
   copy_filter(const interval& run_bounds, const std::array<bool, 16>& run_channels,
               track_buffer& out, message_buffer& event_data, messages& run_texts)
-      : bounds(&run_bounds), ctocopy(&run_channels), track(&out), msg(event_data), texts(&run_texts) {}
+      : bounds(&run_bounds), ctocopy(&run_channels), track(&out), msg(&event_data), texts(&run_texts) {}
 
   // The filter reads its bounds and channels when a track opens and when it follows another
   // interval (they may still be unset when it is made); the per-event handlers use what it
@@ -35,6 +35,8 @@ class copy_filter {
   void select_channels(const std::array<bool, 16>& channels) { ctocopy = &channels; }
   // Where the filter's warnings go from now on.
   void report_to(messages& report) { texts = &report; }
+  // Where the event reader that feeds the filter puts an event's data, from now on.
+  void read_data_from(message_buffer& event_data) { msg = &event_data; }
 
   // Reads the next track chunk through the filter into a fresh track buffer, stopping at the
   // first event after end_tick (flag_metaeot then tells so). Returns max_currtime after raising
@@ -201,7 +203,7 @@ class copy_filter {
   handlers quick = handlers::general;  // which channel handlers serve the watched stretch
   uint32_t before_bits = 0;  // channel_bits while the quick handlers are the before ones, else 0
   track_buffer* track;
-  message_buffer& msg;  // the data of the meta or system-exclusive event being handled
+  message_buffer* msg;  // the data of the meta or system-exclusive event being handled
   int32_t last_tick = 0;  // the latest time the parser reads on to: end_tick, or no limit
   messages* texts;
 

@@ -42,24 +42,24 @@ void copy_filter::copy_keysig(int sf, int mi) {
 // The SMPTE offset is written with its five bytes; bytes the input lacks are 00.
 void copy_filter::copy_smpte_offset() {
   unsigned char data[5];
-  for (size_t i = 0; i < 5; i++) data[i] = static_cast<unsigned char>(msg.msgbyte(i));
+  for (size_t i = 0; i < 5; i++) data[i] = static_cast<unsigned char>(msg->msgbyte(i));
   mf_write_meta_event(0x54, data, 5);
 }
 
 // The input's own end-of-track is not copied: the copy loop closes every track itself.
 void copy_filter::metaevent(int type) {
   switch (type) {
-    case 0x00: copy_metaseqnum(msg.msgbyte(0) * 256 + msg.msgbyte(1)); break;
+    case 0x00: copy_metaseqnum(msg->msgbyte(0) * 256 + msg->msgbyte(1)); break;
     case 0x2F: break;
-    case 0x51: mf_write_tempo(tempo_payload(msg)); break;
+    case 0x51: mf_write_tempo(tempo_payload(*msg)); break;
     case 0x54: copy_smpte_offset(); break;
-    case 0x58: copy_timesig(msg.msgbyte(0), msg.msgbyte(1), msg.msgbyte(2), msg.msgbyte(3)); break;
-    case 0x59: copy_keysig(msg.msgbyte(0), msg.msgbyte(1)); break;
-    default: mf_write_meta_event(type, msg.msg(), msg.msgleng());
+    case 0x58: copy_timesig(msg->msgbyte(0), msg->msgbyte(1), msg->msgbyte(2), msg->msgbyte(3)); break;
+    case 0x59: copy_keysig(msg->msgbyte(0), msg->msgbyte(1)); break;
+    default: mf_write_meta_event(type, msg->msg(), msg->msgleng());
   }
 }
 
-void copy_filter::sysex() { copy_sysex(msg.msgleng(), msg.msg()); }
+void copy_filter::sysex() { copy_sysex(msg->msgleng(), msg->msg()); }
 
 void copy_filter::copy_sysex(size_t length, const unsigned char* data) {
   track->WriteVarLen(delta_step());

@@ -79,6 +79,16 @@ int64_t track_chunk_end(int fd, int64_t at, int64_t input_end) {
   return end <= input_end ? end : -1;
 }
 
+std::vector<int64_t> track_chunk_offsets(const smf_input& in, int ntrks) {
+  std::vector<int64_t> offsets{in.position()};
+  for (int i = 0; i < ntrks; i++) {
+    int64_t next = track_chunk_end(in.file(), offsets.back(), in.total_size());
+    if (next < 0) break;
+    offsets.push_back(next);
+  }
+  return offsets;
+}
+
 void premature_eof(const smf_input& in) { mferror("premature EOF", in.total_size()); }
 
 int smf_input::read16bit() {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "common/wrap.h"
 
@@ -104,6 +105,10 @@ class smf_input {
 // Where the track chunk whose header stands at offset at of the file fd ends, read with pread
 // (the descriptor's offset stays); -1 when no whole MTrk chunk lies there before input_end.
 int64_t track_chunk_end(int fd, int64_t at, int64_t input_end);
+// Where the track chunks of a file input lie as their headers say, from the input's position
+// on: offsets[i] is where track i's tag stands, for as long as the headers are whole track chunk
+// headers inside the input, and the last offset is where the last whole chunk ends.
+std::vector<int64_t> track_chunk_offsets(const smf_input& in, int ntrks);
 
 // The input ended inside a chunk: the error stands at the input's end.
 [[noreturn]] void premature_eof(const smf_input& in);

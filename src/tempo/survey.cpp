@@ -57,18 +57,6 @@ constexpr int64_t stretch_from = int64_t{1} << 20;
 constexpr unsigned most_stretches = 8;
 constexpr int64_t worth_walking = int64_t{64} << 10;
 
-// Where the chunks lie as their headers say, from the input's position: offsets[i] is where track
-// i's tag stands, for as long as the headers are whole track chunk headers inside the input.
-std::vector<int64_t> chunk_offsets(const smf_input& in, int ntrks) {
-  std::vector<int64_t> offsets{in.position()};
-  for (int i = 0; i < ntrks; i++) {
-    int64_t next = track_chunk_end(in.file(), offsets.back(), in.total_size());
-    if (next < 0) break;
-    offsets.push_back(next);
-  }
-  return offsets;
-}
-
 // One stretch of tracks, surveyed on its thread with an input of its own.
 struct stretch {
   int first = 0, last = 0;  // tracks first to last - 1 (from 0)
@@ -114,7 +102,7 @@ class stretches {
     if (in.file() < 0 || left < 2 * stretch_from || left / std::max(ntrks, 1) < worth_walking ||
         std::thread::hardware_concurrency() < 2)
       return;  // read as one stretch, as memory always is
-    std::vector<int64_t> offsets = chunk_offsets(in, ntrks);
+    std::vector<int64_t> offsets = track_chunk_offsets(in, ntrks);
     int64_t bytes = offsets.back() - offsets.front();
     int64_t count = std::min({static_cast<int64_t>(std::thread::hardware_concurrency()),
                               static_cast<int64_t>(most_stretches), bytes / stretch_from});

@@ -232,6 +232,73 @@ TEST(Api, PiecesEndTheNotesHeldAcrossTheirBoundaries) {
   std::filesystem::remove_all(dir);
 }
 
+// Notes on channel c (from 0), one every step ticks from tick 0 on, each held for three steps,
+// so that notes sound across the boundaries of the pieces.
+static bytes held_notes(int c, int count, uint32_t step) {
+  bytes t;
+  auto on = static_cast<unsigned char>(0x90 | c), off = static_cast<unsigned char>(0x80 | c);
+  for (int i = 0; i < count; i++) {
+    bytes delta = vlq(i == 0 ? 0 : step);
+    t.insert(t.end(), delta.begin(), delta.end());
+    if (i >= 3) t.insert(t.end(), {off, static_cast<unsigned char>(48 + (i - 3) % 24), 0x00, 0x00});
+    t.insert(t.end(), {on, static_cast<unsigned char>(48 + i % 24), static_cast<unsigned char>(0x20 + i % 64)});
+  }
+  return t + eot;
+}
+
+// A file of more than a MiB of tracks has its tracks split on threads at once, each into every
+// piece; the pieces must still be the cuts with their bounds, whichever tracks and channels are
+// written. The tracks differ in density, so that one track's chunks wait for the track before.
+// A track whose last event runs past the end of its chunk into the next chunk's header leaves
+// the tracks after it where the headers do not put them: the split reads them from there.
+TEST(Api, PiecesOfTracksSplitOnThreadsAreTheCutsOfThePiecesBounds) {
+  char dir_template[] = "/tmp/tracksnip-test-XXXXXX";
+  std::filesystem::path dir = mkdtemp(dir_template);
+  bytes tempo = from_hex("00 FF 51 03 07 A1 20 00 FF 58 04 03 02 18 08") + eot;
+  std::vector<bytes> tracks = {tempo, held_notes(0, 60000, 10), held_notes(1, 15000, 40), held_notes(2, 60000, 10),
+                               held_notes(9, 3000, 200)};
+  bytes fake = from_hex("00 FF 01 0C") + chunk("MTrk", eot);
+  bytes swallowing = chunk("MTrk", from_hex("00 FF 06 01 65") + bytes(fake.begin(), fake.begin() + 4), 9);
+  swallowing.insert(swallowing.end(), fake.begin() + 4, fake.end());
+  bytes whole = smf(1, 480, tracks);
+  bytes swallowed = header(1, 6, 480) + chunk("MTrk", tracks[0]) + swallowing;
+  for (size_t i = 1; i < tracks.size(); i++) swallowed = swallowed + chunk("MTrk", tracks[i]);
+  ASSERT_GT(whole.size(), size_t{1} << 20);
+  expect_pieces_are_cuts(dir, whole, {"-trks", "3,5"}, 120000, 5);
+  expect_pieces_are_cuts(dir, swallowed, {"-nochns", "2"}, 100000, 6);
+  expect_pieces_are_cuts(dir, whole, {"-chns", "1,3", "-chase", "-restrike"}, 70000, 9);
+  expect_pieces_are_cuts(dir, whole, {}, 50000, 12);
+  std::filesystem::remove_all(dir);
+}
+
+// Warnings in several tracks and errors in two: a split whose tracks are read on threads gives
+// the warnings of every track up to the first error, in track order, then that error with its
+// track and offset, as the cut of its last piece, which reads every track as far, does.
+TEST(Api, ASplitOnThreadsFailsAsOneReadingOfItsTracks) {
+  char dir_template[] = "/tmp/tracksnip-test-XXXXXX";
+  std::filesystem::path dir = mkdtemp(dir_template);
+  bytes illegal = from_hex("00 90 C8 40");  // note 200: a warning
+  bytes broken = held_notes(0, 30000, 10);
+  broken.insert(broken.end() - 8, {0x00, 0xF4});  // a status byte no event begins with
+  bytes warned = from_hex("00 91 C8 40") + held_notes(1, 30000, 10);
+  bytes input = smf(1, 480, {from_hex("00 FF 51 03 07 A1 20") + eot, held_notes(2, 30000, 10), warned, illegal + broken,
+                             warned, broken});
+  std::ofstream(dir / "in.mid", std::ios::binary)
+      .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+  tracksnip::options o = parse({"-every", "100000ticks", "-to", "300000"});  // no survey meets the error first
+  tracksnip::result split = tracksnip::cut_pieces(o, (dir / "in.mid").string(), (dir / "p%d.mid").string());
+  o.every.reset();
+  o.start_tick = 200000;
+  tracksnip::result cut = tracksnip::cut_file(o, (dir / "in.mid").string(), (dir / "out.mid").string());
+  EXPECT_NE(split.status, 0);
+  EXPECT_EQ(split.status, cut.status);
+  EXPECT_EQ(split.err_text, cut.err_text);
+  EXPECT_EQ(split.err_text.rfind("illegal chan/pitch 1 200\nillegal chan/pitch 0 200\nError", 0), 0u) << split.err_text;
+  EXPECT_NE(split.err_text.find("track 4,"), std::string::npos) << split.err_text;
+  EXPECT_FALSE(std::filesystem::exists(dir / "p1.mid"));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Api, CutPiecesWritesTheCutsOfThePiecesBounds) {
   char dir_template[] = "/tmp/tracksnip-test-XXXXXX";
   std::filesystem::path dir = mkdtemp(dir_template);
