@@ -18,14 +18,8 @@ namespace tracksnip {
 
 namespace {
 
-// Tracks of this many bytes in all, and a 64th of it on average, are worth threads (test builds
-// set fewer, so that small files take this way too); at most this many threads read them; the
-// bytes of chunks that may wait for their turn on each thread (a single larger chunk may wait
-// alone).
-#ifndef TRACKSNIP_TRACK_THREADS_FROM
-#define TRACKSNIP_TRACK_THREADS_FROM (1 << 20)
-#endif
-constexpr int64_t threads_from = TRACKSNIP_TRACK_THREADS_FROM;
+// At most this many threads read the tracks; the bytes of chunks that may wait for their turn on
+// each thread (a single larger chunk may wait alone).
 constexpr int most_threads = 8;
 constexpr size_t waiting_limit = size_t{64} << 10;
 
@@ -229,17 +223,12 @@ struct track_split {
 track_threads plan_track_threads(const run_context& run, const piece_plan& plan) {
   track_threads placed;
   int ntrks = run.header.ntrks;
-  int cores = static_cast<int>(std::min(std::thread::hardware_concurrency(), 1024u));
-  int64_t left = run.in.total_size() - run.in.position();
-  if (run.in.file() < 0 || ntrks < 2 || cores < 2 || !piece_files::stay_open(plan.count) || left < threads_from ||
-      left / ntrks < threads_from / 64)
-    return placed;
+  if (!tracks_worth_threads(run.in, ntrks) || !piece_files::stay_open(plan.count)) return placed;
   placed.starts = track_chunk_offsets(run.in, ntrks);
-  if (static_cast<int>(placed.starts.size()) <= ntrks || placed.starts.back() - placed.starts.front() < threads_from)
-    return placed;
+  if (static_cast<int>(placed.starts.size()) <= ntrks) return placed;
   // Runs of about a quarter of a thread's share of the bytes, or single tracks larger than that,
   // so that tracks of a few bytes are not handed from thread to thread one by one.
-  int most = std::min(cores, most_threads);
+  int most = static_cast<int>(std::min(std::thread::hardware_concurrency(), unsigned{most_threads}));
   int64_t share = std::max<int64_t>((placed.starts.back() - placed.starts.front()) / (4 * most), 1);
   for (int i = 0; i < ntrks; i++)
     if (placed.runs.empty() || placed.starts[static_cast<size_t>(i)] - placed.starts[static_cast<size_t>(placed.runs.back())] >= share)

@@ -19,9 +19,9 @@ struct track_threads {
   int threads = 0;              // the threads to read them on, the run's own among them; 0: none
 };
 
-// The threads worth reading the run's tracks on, from the input's position: none for an input in
-// memory, a file of less than a MiB of tracks, a single track or core, more pieces than may stay
-// open, or chunk headers that do not place every track.
+// The threads worth reading the run's tracks on, from the input's position: none where the
+// tracks are not worth threads (tracks_worth_threads), for more pieces than may stay open, or
+// where the chunk headers do not place every track.
 track_threads plan_track_threads(const run_context& run, const piece_plan& plan);
 
 // Splits every track into files, opened by_tracks, on the planned threads. The warnings, and the

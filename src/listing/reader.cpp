@@ -1,10 +1,18 @@
-// The listing's consumer of the event reader, and the reading of every track through it.
+// The listing's consumer of the event reader, and the reading of every track through it: in one
+// reading, or, where the tracks are worth it, their whole chunks on threads at once.
 #include "listing/reader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bitset>
 #include <cmath>
+#include <exception>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "common/run_end.h"
 #include "smf/event.h"
@@ -30,11 +38,23 @@ class activity_clock {
   bar_cursor cursor;
 };
 
-// Gathers one track's facts, and the markers and key signatures it holds, event by event.
+// One track's row of the listing, with the markers, key signatures and warnings it holds, until
+// the listing takes it.
+struct track_row {
+  explicit track_row(int number) : facts(number) {}
+  track_facts facts;
+  std::vector<marker> markers;
+  std::vector<key_signature> keys;
+  std::vector<std::string> warnings;
+  bool damaged = false;
+};
+
+// Gathers one track's facts, and the markers and key signatures it holds, event by event; the
+// listing's maps give the times.
 class track_reader {
  public:
-  track_reader(const message_buffer& event_data, listing& whole, track_facts& t)
-      : msg(event_data), file(whole), track(t), clock(whole) {}
+  track_reader(const message_buffer& event_data, const listing& maps, track_row& r)
+      : msg(event_data), row(r), track(r.facts), clock(maps) {}
 
   bool at(int32_t time) {
     now = time;
@@ -52,9 +72,9 @@ class track_reader {
       case 0x03:
         if (!track.name) track.name = text();
         break;
-      case 0x06: file.markers.push_back(marker{now, track.number, text()}); break;
+      case 0x06: row.markers.push_back(marker{now, track.number, text()}); break;
       case 0x59:
-        file.keys.push_back(key_signature{now, track.number, static_cast<int8_t>(msg.msgbyte(0)), msg.msgbyte(1) == 1});
+        row.keys.push_back(key_signature{now, track.number, static_cast<int8_t>(msg.msgbyte(0)), msg.msgbyte(1) == 1});
         break;
       case 0x2F: track.end_of_track = true; break;
     }
@@ -90,7 +110,7 @@ class track_reader {
   std::string text() const { return std::string(reinterpret_cast<const char*>(msg.msg()), msg.msgleng()); }
 
   const message_buffer& msg;
-  listing& file;
+  track_row& row;
   track_facts& track;
   activity_clock clock;
   std::bitset<16 * 256> programs_seen;  // channel * 256 + program
@@ -104,9 +124,10 @@ std::string reason(const run_end& end) {
   return text;
 }
 
-void warn(listing& file, const std::string& text, bool damage) {
-  file.warnings.push_back(text);
-  file.damaged = file.damaged || damage;
+template <class Report>
+void warn(Report& report, const std::string& text, bool damage) {
+  report.warnings.push_back(text);
+  report.damaged = report.damaged || damage;
 }
 
 // The tempo map and bar map from the first track. A first track that cannot be read to its end
@@ -129,31 +150,29 @@ std::string signature_text(const ignored_signature& s) {
          ", and is ignored";
 }
 
-// The warnings of the track just read: its error, and the loose ends that did not stop it.
-void report_track(listing& file) {
-  const track_facts& track = file.tracks.back();
+// The warnings of a track read: its error, and the loose ends that did not stop it.
+void report_track(track_row& row) {
+  const track_facts& track = row.facts;
   std::string where = "track " + std::to_string(track.number);
   if (!track.error.empty())
-    warn(file, where + ": " + track.error, true);
+    warn(row, where + ": " + track.error, true);
   else if (!track.end_of_track)
-    warn(file, where + " has no end-of-track event", false);
-  if (track.events_after_end) warn(file, where + " has events after its end-of-track event", false);
+    warn(row, where + " has no end-of-track event", false);
+  if (track.events_after_end) warn(row, where + " has events after its end-of-track event", false);
 }
 
-// Where the reading stands after a track chunk.
-enum class after_track { next, input_ended, stopped };
+// Where the reading stands after a track chunk: at the next one; at the input's end, after a
+// chunk or before a chunk's tag; or stopped.
+enum class after_track { next, input_ended, no_chunk, stopped };
 
-// Reads the next track chunk into a new row: its events until a fatal report, which becomes
-// the row's error, and its warnings; then moves the input to the chunk's declared end.
-after_track read_track(smf_input& in, message_buffer& msg, listing& file) {
-  track_facts& track = file.tracks.emplace_back(static_cast<int>(file.tracks.size()) + 1);
-  track_reader reader(msg, file, track);
+// Reads the next track chunk into row: its events until a fatal report, which becomes the row's
+// error, and its warnings; then moves the input to the chunk's declared end.
+after_track read_track(smf_input& in, message_buffer& msg, const listing& file, track_row& row) {
+  track_facts& track = row.facts;
+  track_reader reader(msg, file, row);
   int64_t chunk_end = -1;
   try {
-    if (!in.open_chunk("MTrk")) {
-      file.tracks.pop_back();
-      return after_track::input_ended;
-    }
+    if (!in.open_chunk("MTrk")) return after_track::no_chunk;
     chunk_end = in.position() + in.Mf_toberead;
     track.end = read_events(in, msg, reader);
     if (in.Mf_toberead < 0) track.error = "its last event runs past the end of its chunk";
@@ -161,10 +180,70 @@ after_track read_track(smf_input& in, message_buffer& msg, listing& file) {
     track.end = reader.now;
     track.error = chunk_end < 0 ? reason(e) : reason(e) + " at tick " + std::to_string(reader.now);
   }
-  report_track(file);
+  report_track(row);
   if (chunk_end < 0) return after_track::stopped;
   if (chunk_end > in.total_size()) return after_track::input_ended;
   return in.seek(chunk_end) ? after_track::next : after_track::stopped;
+}
+
+// The listing takes a row: the track, its markers, key signatures and warnings, after those of
+// the tracks before it.
+void take_row(listing& file, track_row& row) {
+  file.tracks.push_back(std::move(row.facts));
+  file.markers.insert(file.markers.end(), row.markers.begin(), row.markers.end());
+  file.keys.insert(file.keys.end(), row.keys.begin(), row.keys.end());
+  file.warnings.insert(file.warnings.end(), row.warnings.begin(), row.warnings.end());
+  file.damaged = file.damaged || row.damaged;
+}
+
+// At most this many threads read a listing's tracks: the rows they fill grow at once, so that more
+// would hold more memory than the listing of one track at a time does, for little time.
+constexpr unsigned most_threads = 4;
+
+// Where the tracks are worth threads, the whole track chunks from the input's position on, as
+// their headers place them, each read on the next thread free into a row of its own (one reading
+// finds them at the same places, since it goes on at each chunk's declared end); the listing
+// takes the rows in track order. The input then stands after the last of them.
+void read_whole_chunks_on_threads(smf_input& in, listing& file) {
+  int ntrks = file.header.ntrks - static_cast<int>(file.tracks.size());
+  if (!tracks_worth_threads(in, ntrks)) return;
+  std::vector<int64_t> starts = track_chunk_offsets(in, ntrks);
+  size_t whole = starts.size() - 1;
+  if (whole < 2) return;
+  std::vector<std::optional<track_row>> rows(whole);
+  std::vector<std::exception_ptr> failures(whole);
+  std::atomic<size_t> next{0};
+  int first = static_cast<int>(file.tracks.size()) + 1;
+  auto read_rows = [&] {
+    smf_input own;
+    message_buffer msg;
+    for (size_t i = next++; i < whole; i = next++) {
+      try {
+        if (own.file() < 0) own.attach_file(in.file(), in.total_size());
+        own.seek(starts[i]);
+        read_track(own, msg, file, rows[i].emplace(first + static_cast<int>(i)));
+      } catch (...) {
+        failures[i] = std::current_exception();
+      }
+    }
+  };
+  {
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < std::min({std::thread::hardware_concurrency(), most_threads, static_cast<unsigned>(whole)}); t++) {
+      try {
+        helpers.emplace_back(read_rows);
+      } catch (const std::system_error&) {
+        break;  // fewer threads read the rows
+      }
+    }
+    read_rows();
+    for (std::thread& helper : helpers) helper.join();
+  }
+  for (size_t i = 0; i < whole; i++) {
+    if (failures[i]) std::rethrow_exception(failures[i]);
+    take_row(file, *rows[i]);
+  }
+  in.seek(starts.back());
 }
 
 // The first track's own warnings: what its maps leave out.
@@ -197,9 +276,13 @@ listing read_listing(smf_input& in, message_buffer& msg) {
   listing file(readheader(in));
   read_maps(in, msg, file);
   report_maps(file);
+  read_whole_chunks_on_threads(in, file);
   after_track last = after_track::next;
-  while (last == after_track::next && static_cast<int>(file.tracks.size()) < file.header.ntrks)
-    last = read_track(in, msg, file);
+  while (last == after_track::next && static_cast<int>(file.tracks.size()) < file.header.ntrks) {
+    track_row row(static_cast<int>(file.tracks.size()) + 1);
+    last = read_track(in, msg, file, row);
+    if (last != after_track::no_chunk) take_row(file, row);
+  }
   report_unread_tracks(file, last);
   for (const track_facts& t : file.tracks) file.length = std::max(file.length, t.end);
   auto by_tick = [](const auto& a, const auto& b) { return a.tick < b.tick; };

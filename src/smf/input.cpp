@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "smf/errors.h"
 
@@ -18,6 +19,13 @@ namespace tracksnip {
 #define TRACKSNIP_INPUT_BUFFER (1 << 16)
 #endif
 static constexpr size_t window_size = TRACKSNIP_INPUT_BUFFER;
+
+// A MiB of tracks is worth threads. Test builds set 0, so that every file of several tracks
+// takes that way.
+#ifndef TRACKSNIP_TRACK_THREADS_FROM
+#define TRACKSNIP_TRACK_THREADS_FROM (1 << 20)
+#endif
+static constexpr int64_t threads_from = TRACKSNIP_TRACK_THREADS_FROM;
 
 // pread(2) from offset on, retried after a signal; fewer bytes than asked only at the end of the
 // input. The input keeps its own offset and never moves the descriptor's, so that several inputs
@@ -87,6 +95,12 @@ std::vector<int64_t> track_chunk_offsets(const smf_input& in, int ntrks) {
     offsets.push_back(next);
   }
   return offsets;
+}
+
+bool tracks_worth_threads(const smf_input& in, int ntrks) {
+  int64_t left = in.total_size() - in.position();
+  return in.file() >= 0 && ntrks >= 2 && left >= threads_from && left / ntrks >= threads_from / 64 &&
+         std::thread::hardware_concurrency() >= 2;
 }
 
 void premature_eof(const smf_input& in) { mferror("premature EOF", in.total_size()); }

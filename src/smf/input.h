@@ -109,6 +109,9 @@ int64_t track_chunk_end(int fd, int64_t at, int64_t input_end);
 // on: offsets[i] is where track i's tag stands, for as long as the headers are whole track chunk
 // headers inside the input, and the last offset is where the last whole chunk ends.
 std::vector<int64_t> track_chunk_offsets(const smf_input& in, int ntrks);
+// Whether the ntrks tracks from the input's position on are worth reading on threads at once: a
+// file input holding a MiB or more of them, 16 KiB or more a track on average, and a second core.
+bool tracks_worth_threads(const smf_input& in, int ntrks);
 
 // The input ended inside a chunk: the error stands at the input's end.
 [[noreturn]] void premature_eof(const smf_input& in);

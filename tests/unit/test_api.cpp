@@ -299,6 +299,45 @@ TEST(Api, ASplitOnThreadsFailsAsOneReadingOfItsTracks) {
   std::filesystem::remove_all(dir);
 }
 
+// A file of more than a MiB of tracks is listed with its whole track chunks read on threads; the
+// listing must be that of one reading from memory, with the markers and key signatures of
+// several tracks at one tick in track order, a track that breaks off, one without an end, and
+// the chunks after which the headers no longer place the tracks: one declared longer than the
+// input, and one that is no track.
+TEST(Api, AListingReadOnThreadsIsTheListingOfOneReading) {
+  auto meta = [](int type, const std::string& text) {
+    return bytes{0x00, 0xFF, static_cast<unsigned char>(type), static_cast<unsigned char>(text.size())} +
+           bytes(text.begin(), text.end());
+  };
+  bytes tempo = from_hex("00 FF 51 03 07 A1 20 00 FF 58 04 03 02 18 08") + meta(0x06, "intro") + eot;
+  bytes named = meta(0x03, "lead") + meta(0x06, "verse") + from_hex("00 FF 59 02 FE 01 00 C0 05") + held_notes(0, 50000, 10);
+  bytes broken = meta(0x06, "chorus") + held_notes(1, 50000, 10);
+  broken.insert(broken.begin() + 10 + 12 + 8 * 24997, {0x00, 0xF4});  // before the 25000th note
+  bytes endless = meta(0x06, "verse") + from_hex("00 FF 59 02 02 00") + held_notes(2, 40000, 12);
+  endless.resize(endless.size() - 4);  // no end-of-track event
+  bytes after_end = held_notes(9, 20000, 25) + from_hex("00 99 24 40");
+  std::vector<bytes> tracks = {tempo, named, broken, endless, after_end};
+  bytes whole = smf(1, 480, tracks);
+  bytes cut_short = whole, not_a_track = whole;
+  cut_short.resize(cut_short.size() - 1000);
+  size_t fourth = whole.size() - (8 + after_end.size()) - (8 + endless.size());
+  not_a_track[fourth + 3] = 'x';
+  ASSERT_EQ(std::string(whole.begin() + static_cast<std::ptrdiff_t>(fourth), whole.begin() + static_cast<std::ptrdiff_t>(fourth) + 4), "MTrk");
+  for (const auto& [name, input] : {std::pair{"whole", whole}, {"cut short", cut_short}, {"not a track", not_a_track}}) {
+    ASSERT_GT(input.size(), size_t{1} << 20);
+    temp_file file(input);
+    for (bool json : {false, true}) {
+      tracksnip::result from_file = tracksnip::list_file(parse({}), file.path, json);
+      tracksnip::result in_memory = tracksnip::list(parse({}), input, json);
+      std::string named_text = from_file.out_text, quoted_path = json ? "\"" + file.path + "\"" : file.path;
+      named_text.replace(named_text.find(quoted_path), quoted_path.size(), json ? "null" : "(from memory)");
+      EXPECT_EQ(named_text, in_memory.out_text) << name << json;
+      EXPECT_EQ(from_file.err_text, in_memory.err_text) << name << json;
+      EXPECT_EQ(from_file.status, 1) << name << json;
+    }
+  }
+}
+
 TEST(Api, CutPiecesWritesTheCutsOfThePiecesBounds) {
   char dir_template[] = "/tmp/tracksnip-test-XXXXXX";
   std::filesystem::path dir = mkdtemp(dir_template);
