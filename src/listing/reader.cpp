@@ -196,9 +196,9 @@ void take_row(listing& file, track_row& row) {
   file.damaged = file.damaged || row.damaged;
 }
 
-// At most this many threads read a listing's tracks: the rows they fill grow at once, so that more
-// would hold more memory than the listing of one track at a time does, for little time.
-constexpr unsigned most_threads = 4;
+// At most this many threads read a listing's tracks: the rows they fill grow at once, and more
+// of them held more memory (a MiB more at 4 threads, on 16 tracks of 36,000 bars) for little time.
+constexpr unsigned most_threads = 3;
 
 // Where the tracks are worth threads, the whole track chunks from the input's position on, as
 // their headers place them, each read on the next thread free into a row of its own (one reading
