@@ -44,11 +44,10 @@ def chunks(data):
 def midicsv_accepts(path, limit=1 << 24):
     """midicsv reads the whole file to its end. (It can loop forever on a broken track, so its
     output is bounded: a file that makes it print more than limit bytes is refused.)"""
-    p = subprocess.Popen(["midicsv", path], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    out = p.stdout.read(limit + 1)
-    if len(out) > limit:
-        p.kill()
-    p.wait()
+    with subprocess.Popen(["midicsv", path], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL) as p:
+        out = p.stdout.read(limit + 1)
+        if len(out) > limit:
+            p.kill()
     ok = len(out) <= limit and p.returncode == 0 and b"End_of_file" in out
     return ok, out.decode("latin-1")
 

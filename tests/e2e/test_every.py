@@ -6,6 +6,7 @@ track lists, the set-up carried to each piece's start (-chase, -restrike), each 
 to its sound (-trim) and with the cut's own bounds. The pieces together hold every note of the
 cut once (judged by mido). Then the output name rule, a damaged input (no piece is written),
 an output that cannot be opened, and a split into more pieces than the process may open files."""
+import json
 import os
 import resource
 import subprocess
@@ -204,8 +205,9 @@ class Pieces(TempDirTest):
                     self.check_pieces(f, length, options)
 
     def test_a_file_of_several_mebibytes(self):
-        # Its length and markers are surveyed in stretches of tracks at once, and its pieces, over
-        # a MiB each, are written on a thread of their own: each must still be the single run.
+        # Its length and markers are surveyed in stretches of tracks at once, its tracks are split
+        # on threads at once, and its pieces are over a MiB each: each must still be the single
+        # run. Its listing reads the tracks on threads too: mido's reading must agree with it.
         def notes(channel, n):  # each with a text of 1000 bytes, so that few events make a long track
             return [e for i in range(n) for e in (ev(10, 0x90 | channel, 40 + i % 40, 90), meta(0, 0x01, b"x" * 1000),
                                                   ev(10, 0x80 | channel, 40 + i % 40, 0))]
@@ -219,6 +221,14 @@ class Pieces(TempDirTest):
                           bounds=[(0, 5000), (5000, 10000), (10000, 15000), (15000, 20000), (20000, 24000)])
         for name in ("p-001.mid", "p-005.mid"):
             self.assertTrue(midicsv_accepts(self.path(name))[0], name)
+        status, out, err = run(["-list", "-json", source])
+        self.assertEqual(status, 0, err)
+        listed, src = json.loads(out.decode()), load(source)
+        self.assertEqual([t["notes"] for t in listed["tracks"]],
+                         [sum(m.type == "note_on" and m.velocity > 0 for m in t) for t in src.tracks])
+        self.assertEqual([(m["tick"], m["track"], m["text"]) for m in listed["markers"]],
+                         [(tick, i + 1, m.text) for i, t in enumerate(src.tracks) for tick, m in absolute(t)
+                          if m.type == "marker"])
 
     def test_a_track_the_input_lacks(self):
         notes = track(ev(0, 0x90, 60, 90), ev(3000, 0x80, 60, 0), eot())
