@@ -26,7 +26,7 @@
 
 namespace tracksnip {
 
-class piece_files : public piece_chunks {
+class piece_files final : public piece_chunks {
  public:
   // Opens the files of pieces 1 to count, each with the copy's header chunk. With by_tracks,
   // every file stays open (see stay_open) and threads that each read a track append to

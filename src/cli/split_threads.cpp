@@ -73,7 +73,7 @@ struct track_abandoned {};
 // whenever the thread appends, and are waited for while they hold more than the limit. A thread
 // that ends (or fails) waits for the turns of all of its own, so that the tracks after them go
 // on; giving up only on those after a track that failed.
-class chunks_in_turn : public piece_chunks {
+class chunks_in_turn final : public piece_chunks {
  public:
   // For thread t.
   chunks_in_turn(piece_files& f, piece_turns& turns_of_pieces, int t) : files(f), turns(turns_of_pieces), thread(t) {}

@@ -56,7 +56,7 @@ struct open_piece {
 // pieces are still to begin and into the open pieces. Each event's warnings are given once: by
 // the set-up filter, and once it has stopped, by the last piece. The run is only read, so that
 // splitters of their own can read tracks of one run at once.
-class splitter : public filter_fanout {
+class splitter final : public filter_fanout {
  public:
   // Reads from in, with the event data in msg, through a fork of the run's filter.
   splitter(const run_context& r, const piece_plan& p, smf_input& input, message_buffer& data);
