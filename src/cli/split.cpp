@@ -3,9 +3,8 @@
 #include "cli/split.h"
 
 #include <algorithm>
-#include <array>
-#include <climits>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
