@@ -90,13 +90,13 @@ class chunks_in_turn final : public piece_chunks {
       turns.pass(k);
       return;
     }
-    waiting_chunk& c = wait(k);
+    waiting_chunk& c = queue(k);
     c.chunk.swap(chunk);
     waiting_bytes += c.chunk.length();
     append_ready(false);
   }
   void append_missing(int64_t k) override {
-    wait(k).missing = true;
+    queue(k).missing = true;
     append_ready(false);
   }
   // Appends what waits as the turns come; with all, waits for each, else only while what waits
@@ -127,7 +127,7 @@ class chunks_in_turn final : public piece_chunks {
   };
   static constexpr size_t most_waiting = 4096;  // chunks, for tracks of a few bytes each
 
-  waiting_chunk& wait(int64_t k) {
+  waiting_chunk& queue(int64_t k) {
     waiting_chunk& c = waiting.emplace_back();
     c.piece = k;
     c.track = track;
@@ -171,9 +171,8 @@ struct track_split {
       ranks.push_back((i == 0 && run.keeps_tempo_track()) || run.track_selected(i) ? written++ : -1);
   }
 
-  // One thread's work: the next run of tracks not taken, until there is none, or a track before
-  // it failed;
-  // then the chunks of its tracks that still wait for their turns.
+  // One thread's work: the next run of tracks not taken, until there is none or a track before
+  // it failed; then the chunks of its tracks that still wait for their turns.
   void read_tracks(int thread) {
     chunks_in_turn chunks(files, turns, thread);
     take_tracks(chunks);
