@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "cli/bounds.h"
 #include "cli/first_track.h"
 #include "cli/trim.h"
+#include "common/run_end.h"
 #include "common/wrap.h"
 #include "smf/chunkcopy.h"
 #include "smf/errors.h"
@@ -65,9 +70,10 @@ void close_filtered_track(copy_filter& f, int i, bool filler) {
   f.copy_metaeot();
 }
 
-// Track i through the filter and closed; written when selected. With gather_maps the first
-// track's reading also gathers the tempo and bar maps.
-static void copy_filtered_track(run_context& run, int i, bool selected, byte_sink& out, bool gather_maps = false) {
+// Track i through the filter and closed; written when selected, a large chunk behind unless now
+// is set. With gather_maps the first track's reading also gathers the tempo and bar maps.
+static void copy_filtered_track(run_context& run, int i, bool selected, byte_sink& out, bool gather_maps = false,
+                                bool now = false) {
   copy_filter& f = run.filter;
   f.init_notechan();
   if (gather_maps ? !read_first_track_once(run) : f.readtrack(run.in) < 0) {
@@ -76,16 +82,19 @@ static void copy_filtered_track(run_context& run, int i, bool selected, byte_sin
   }
   close_filtered_track(f, i, !run.opts.nofiller);
   run.in.ignore_rest_of_track();
-  if (selected) out.put_track_chunk(run.track);
+  if (selected && now)
+    mf_write_track_chunk(out, run.track);
+  else if (selected)
+    out.put_track_chunk(run.track);
 }
 
 // The first track of a format 1 file that the track list leaves out, copied for its tempo map:
 // filtered with no channel, so its meta and system-exclusive events are kept under the
 // interval's rules. In a verbatim run the latest time a parsed track reaches stays as it was.
-static void copy_tempo_track(run_context& run, byte_sink& out, bool verbatim, bool gather_maps) {
+static void copy_tempo_track(run_context& run, byte_sink& out, bool verbatim, bool gather_maps, bool now = false) {
   int32_t reached = run.filter.max_currtime;
   run.filter.select_channels(tempo_track_channels);
-  copy_filtered_track(run, 0, true, out, gather_maps);
+  copy_filtered_track(run, 0, true, out, gather_maps, now);
   run.filter.select_channels(run.ctocopy);
   if (verbatim) run.filter.max_currtime = reached;
 }
@@ -123,11 +132,118 @@ void mfwrite(run_context& run, byte_sink& out) {
               ahead ? &*ahead : nullptr);
 }
 
+// The filtered copy of a file whose tracks are worth threads reads them two at once: the run
+// reads a track, and a copy of its filter reads the next one on a thread of its own, from where
+// the chunk headers put it. That reading counts when the run's reading ended there, as one
+// reading's does unless an event runs past the end of its chunk; else the run reads the track
+// again. Both chunks are written at once, not behind, so that a run holds two track buffers.
+class track_ahead {
+ public:
+  track_ahead(const run_context& run, int i, int64_t at)
+      : filter(run.filter), fd(run.in.file()), size(run.in.total_size()), filler(!run.opts.nofiller), index(i), from(at) {
+    filter.write_to(track);
+    filter.read_data_from(msg);
+    filter.report_to(texts);
+  }
+  track_ahead(const track_ahead&) = delete;
+  track_ahead& operator=(const track_ahead&) = delete;
+
+  // On the thread: the track from its tag to the end of its reading.
+  void read() {
+    try {
+      in.attach_file(fd, size);
+      in.seek(from);
+      filter.nochanmsg = 1;
+      filter.init_notechan();
+      if (filter.readtrack(in) < 0) return;
+      close_filtered_track(filter, index, filler);
+      in.ignore_rest_of_track();
+      end = in.position();
+      read_whole = true;
+    } catch (run_end& e) {
+      if (e.about_input && e.offset < 0) e.offset = in.position();  // where this input stood
+      failure = std::make_exception_ptr(e);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  // Once the run has read the track before this one: false when the reading ahead does not
+  // count. Else its texts and reach are the run's, its error ends the run, its chunk is written
+  // when selected and the run's input goes on after it.
+  bool take(run_context& run, byte_sink& out) {
+    if (run.in.position() != from || (!read_whole && !failure)) return false;
+    run.current_track = index + 1;
+    run.texts.append(texts);
+    if (failure) std::rethrow_exception(failure);
+    run.filter.max_currtime = std::max(run.filter.max_currtime, filter.max_currtime);
+    if (run.track_selected(index)) mf_write_track_chunk(out, track);
+    if (!run.in.seek(end)) mferror("cannot return to the track after");
+    return true;
+  }
+
+ private:
+  copy_filter filter;  // the run's as it stood when this track was handed over
+  track_buffer track;
+  message_buffer msg;
+  messages texts;
+  smf_input in;
+  int fd;
+  int64_t size;
+  bool filler;
+  int index;     // the track (from 0)
+  int64_t from;  // where its tag stands
+  int64_t end = 0;
+  bool read_whole = false;
+  std::exception_ptr failure;
+};
+
+// Each MiB written is sent on its way to the disk, as a chunk written behind is.
+static void send_written(byte_sink& out, long& sent) {
+  FILE* stream = out.file();
+  if (stream == nullptr || std::ftell(stream) - sent < (1L << 20)) return;
+  long to = start_writeout(stream, sent);
+  if (to >= 0) sent = to;
+}
+
+// Track i and, read ahead, track i + 1, which the chunk headers put at next_at; returns the
+// tracks copied.
+static int copy_filtered_pair(run_context& run, int i, byte_sink& out, bool gather_maps, int64_t next_at) {
+  track_ahead next(run, i + 1, next_at);
+  std::thread reader;
+  try {
+    reader = std::thread(&track_ahead::read, &next);
+  } catch (const std::system_error&) {
+    // no thread: one track at a time
+  }
+  struct joined {
+    std::thread& t;
+    ~joined() {
+      if (t.joinable()) t.join();
+    }
+  } wait_for_reader{reader};
+  if (i == 0 && run.keeps_tempo_track())
+    copy_tempo_track(run, out, false, gather_maps, true);
+  else
+    copy_filtered_track(run, i, run.track_selected(i), out, gather_maps, true);
+  if (!reader.joinable()) return 1;
+  reader.join();
+  return next.take(run, out) ? 2 : 1;
+}
+
 void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_maps, chunk_copy_ahead* ahead) {
-  for (int i = 0; i < run.header.ntrks; i++) {
+  std::vector<int64_t> places;
+  if (!verbatim && tracks_worth_threads(run.in, run.header.ntrks)) places = track_chunk_offsets(run.in, run.header.ntrks);
+  bool pairs = static_cast<int>(places.size()) > run.header.ntrks;
+  long sent = 0;
+  for (int i = 0; i < run.header.ntrks;) {
     run.current_track = i + 1;
     run.filter.nochanmsg = 1;
     bool first_gathers = gather_maps && i == 0;
+    if (pairs && i + 1 < run.header.ntrks) {
+      i += copy_filtered_pair(run, i, out, first_gathers, places[static_cast<size_t>(i) + 1]);
+      send_written(out, sent);
+      continue;
+    }
     if (i == 0 && run.keeps_tempo_track()) {
       copy_tempo_track(run, out, verbatim, first_gathers);
     } else if (!verbatim) {
@@ -135,6 +251,7 @@ void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_ma
     } else if (!pass_track_chunk(run.in, run.track_selected(i) ? &out : nullptr, ahead)) {
       write_missing_track(run, i, run.track_selected(i), out);
     }
+    i++;
   }
   run.current_track = 0;
 }

@@ -37,6 +37,8 @@ class copy_filter {
   void report_to(messages& report) { texts = &report; }
   // Where the event reader that feeds the filter puts an event's data, from now on.
   void read_data_from(message_buffer& event_data) { msg = &event_data; }
+  // The track buffer the filter writes its tracks into from now on.
+  void write_to(track_buffer& out) { track = &out; }
 
   // Reads the next track chunk through the filter into a fresh track buffer, stopping at the
   // first event after end_tick (flag_metaeot then tells so). Returns max_currtime after raising

@@ -338,6 +338,62 @@ TEST(Api, AListingReadOnThreadsIsTheListingOfOneReading) {
   }
 }
 
+// A filtered cut of a file of more than a MiB of tracks reads them two at once, the second on a
+// thread of its own from where the chunk headers put it; the cut must be the one that a reading
+// from memory, one track after another, makes: the bytes, the length, the warnings and the
+// error, whichever track of a pair meets it. After a track whose last event runs past the end
+// of its chunk, the next track is read from where the reading ended, as one reading does.
+TEST(Api, ACutReadingTwoTracksAtOnceIsTheCutOfOneReading) {
+  bytes tempo = from_hex("00 FF 51 03 07 A1 20") + eot;
+  bytes warned = from_hex("00 91 C8 40") + held_notes(1, 40000, 10);
+  bytes broken = held_notes(2, 40000, 10);
+  broken.insert(broken.end() - 8, {0x00, 0xF4});  // a status byte no event begins with
+  std::vector<bytes> tracks = {tempo, held_notes(0, 70000, 10), warned, held_notes(3, 30000, 25), held_notes(9, 5000, 100)};
+  bytes whole = smf(1, 480, tracks);
+  auto with = [&](size_t i, const bytes& t) {
+    std::vector<bytes> changed = tracks;
+    changed[i] = t;
+    return smf(1, 480, changed);
+  };
+  bytes fake = from_hex("00 FF 01 0C") + chunk("MTrk", eot);
+  bytes swallowing = chunk("MTrk", from_hex("00 FF 06 01 65") + bytes(fake.begin(), fake.begin() + 4), 9);
+  swallowing.insert(swallowing.end(), fake.begin() + 4, fake.end());
+  bytes swallowed = header(1, 6, 480) + chunk("MTrk", tracks[0]) + swallowing;
+  for (size_t i = 1; i < tracks.size(); i++) swallowed = swallowed + chunk("MTrk", tracks[i]);
+  struct {
+    const char* name;
+    bytes input;
+  } inputs[] = {{"whole", whole},
+                {"warnings in a pair's tracks, an error in its second", with(3, from_hex("00 92 C8 40") + broken)},
+                {"an error in a pair's first track", with(2, broken)},
+                {"swallowed header", swallowed}};
+  const std::vector<std::vector<std::string>> cuts = {
+      {"-chns", "1,2,10"}, {"-from", "200000"}, {"-from", "100000", "-to", "300000", "-chase", "-restrike"},
+      {"-trks", "2,4", "-chns", "1-16"}, {"-nochns", "3", "-nofiller"}};
+  for (const auto& c : inputs) {
+    ASSERT_GT(c.input.size(), size_t{1} << 20);
+    temp_file file(c.input);
+    std::string out = file.dir + "/out.mid";
+    for (const auto& set : cuts) {
+      std::string name = std::string(c.name) + " " + testing::PrintToString(set);
+      tracksnip::options o = parse(set);
+      tracksnip::result from_file = tracksnip::cut_file(o, file.path, out);
+      tracksnip::result in_memory = tracksnip::cut(o, c.input);
+      std::string err = from_file.err_text;
+      if (size_t at = err.find(file.path); at != std::string::npos) err.replace(at, file.path.size(), "the input");
+      EXPECT_EQ(from_file.status, in_memory.status) << name;
+      EXPECT_EQ(err, in_memory.err_text) << name;
+      EXPECT_EQ(from_file.out_text, in_memory.out_text) << name;
+      if (from_file.status == 0) {
+        std::ifstream written(out, std::ios::binary);
+        EXPECT_EQ(bytes(std::istreambuf_iterator<char>(written), {}), bytes(in_memory.bytes.begin(), in_memory.bytes.end()))
+            << name;
+      }
+    }
+    std::remove(out.c_str());
+  }
+}
+
 TEST(Api, CutPiecesWritesTheCutsOfThePiecesBounds) {
   char dir_template[] = "/tmp/tracksnip-test-XXXXXX";
   std::filesystem::path dir = mkdtemp(dir_template);
