@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -14,7 +13,6 @@
 #include "cli/bounds.h"
 #include "cli/first_track.h"
 #include "cli/trim.h"
-#include "common/run_end.h"
 #include "common/wrap.h"
 #include "smf/chunkcopy.h"
 #include "smf/errors.h"
@@ -135,8 +133,10 @@ void mfwrite(run_context& run, byte_sink& out) {
 // The filtered copy of a file whose tracks are worth threads reads them two at once: the run
 // reads a track, and a copy of its filter reads the next one on a thread of its own, from where
 // the chunk headers put it. That reading counts when the run's reading ended there, as one
-// reading's does unless an event runs past the end of its chunk; else the run reads the track
-// again. Both chunks are written at once, not behind, so that a run holds two track buffers.
+// reading's does unless an event runs past the end of its chunk, and when it read the track to
+// its end; else the run reads the track again, and so meets any error as one reading does, at
+// the offset one reading names. Both chunks are written at once, not behind, so that a run holds
+// two track buffers.
 class track_ahead {
  public:
   track_ahead(const run_context& run, int i, int64_t at)
@@ -157,27 +157,28 @@ class track_ahead {
       filter.init_notechan();
       if (filter.readtrack(in) < 0) return;
       close_filtered_track(filter, index, filler);
+      stopped = in.position();
+      left = in.Mf_toberead;
       in.ignore_rest_of_track();
-      end = in.position();
       read_whole = true;
-    } catch (run_end& e) {
-      if (e.about_input && e.offset < 0) e.offset = in.position();  // where this input stood
-      failure = std::make_exception_ptr(e);
     } catch (...) {
-      failure = std::current_exception();
+      // the run reads the track again
     }
   }
   // Once the run has read the track before this one: false when the reading ahead does not
-  // count. Else its texts and reach are the run's, its error ends the run, its chunk is written
-  // when selected and the run's input goes on after it.
+  // count. Else its texts and reach are the run's, its chunk is written when selected, and the
+  // run's input stands where one reading of the track leaves it, with the window that reading
+  // would hold (read on from the run's window), so that later refills, and the offset that a
+  // later error names, are one reading's.
   bool take(run_context& run, byte_sink& out) {
-    if (run.in.position() != from || (!read_whole && !failure)) return false;
-    run.current_track = index + 1;
+    if (!read_whole || run.in.position() != from) return false;
     run.texts.append(texts);
-    if (failure) std::rethrow_exception(failure);
     run.filter.max_currtime = std::max(run.filter.max_currtime, filter.max_currtime);
     if (run.track_selected(index)) mf_write_track_chunk(out, track);
-    if (!run.in.seek(end)) mferror("cannot return to the track after");
+    int64_t origin = run.in.here().base;
+    if (!run.in.seek(stopped) || !run.in.anchor_window(origin)) mferror("cannot return to the track after");
+    run.in.Mf_toberead = left;
+    run.in.ignore_rest_of_track();
     return true;
   }
 
@@ -192,9 +193,9 @@ class track_ahead {
   bool filler;
   int index;     // the track (from 0)
   int64_t from;  // where its tag stands
-  int64_t end = 0;
+  int64_t stopped = 0;  // where its reading stopped, with left bytes of its chunk unread
+  int64_t left = 0;
   bool read_whole = false;
-  std::exception_ptr failure;
 };
 
 // Each MiB written is sent on its way to the disk, as a chunk written behind is.

@@ -6,13 +6,11 @@
 #include <atomic>
 #include <climits>
 #include <deque>
-#include <exception>
 #include <optional>
 #include <semaphore>
 #include <system_error>
 #include <thread>
 
-#include "common/run_end.h"
 
 namespace tracksnip {
 
@@ -149,7 +147,6 @@ struct track_outcome {
   messages texts;  // its warnings
   bool read = false;  // read to its end, with the input then at end
   int64_t end = 0;
-  std::exception_ptr failure;  // the error that ended its reading
 };
 
 // What the threads share: the run, read only, the next track to take, each piece's turns and
@@ -202,15 +199,9 @@ struct track_split {
           outcome.read = true;
         } catch (const track_abandoned&) {
           return;
-        } catch (run_end& end) {
-          if (end.about_input && end.offset < 0) end.offset = in.position();  // where this input stood
-          outcome.failure = std::make_exception_ptr(end);
         } catch (...) {
-          outcome.failure = std::current_exception();
-        }
-        if (outcome.failure) {
-          turns.fail(i);
-          return;  // the splitter stopped in the middle of the track
+          turns.fail(i);  // the tracks after it wait no longer; one reading meets the error
+          return;         // the splitter stopped in the middle of the track
         }
       }
     }
@@ -252,22 +243,16 @@ bool split_tracks_on_threads(run_context& run, const piece_plan& plan, const tra
     split.read_tracks(0);
     for (std::thread& helper : helpers) helper.join();
   }
-  // The outcomes in track order, as one reading meets them: each track must have begun where
-  // the one before it ended, up to the first that failed.
+  // The outcomes in track order: each track must have begun where the one before it ended, and
+  // have been read to its end. An error is left to one reading to meet, since where a channel
+  // handler's error stands depends on where the input's windows began.
   int64_t at = placed.starts.front();
-  int last = 0;  // the track that failed, or ntrks
-  for (; last < run.header.ntrks; last++) {
-    const track_outcome& outcome = split.outcomes[static_cast<size_t>(last)];
-    if (placed.starts[static_cast<size_t>(last)] != at) return false;
-    if (outcome.failure) break;
-    if (!outcome.read) return false;  // no thread could take it
+  for (int i = 0; i < run.header.ntrks; i++) {
+    const track_outcome& outcome = split.outcomes[static_cast<size_t>(i)];
+    if (placed.starts[static_cast<size_t>(i)] != at || !outcome.read) return false;
     at = outcome.end;
   }
-  for (int i = 0; i <= last && i < run.header.ntrks; i++) run.texts.append(split.outcomes[static_cast<size_t>(i)].texts);
-  if (last < run.header.ntrks) {
-    run.current_track = last + 1;
-    std::rethrow_exception(split.outcomes[static_cast<size_t>(last)].failure);
-  }
+  for (const track_outcome& outcome : split.outcomes) run.texts.append(outcome.texts);
   return true;
 }
 

@@ -24,11 +24,12 @@ struct track_threads {
 // where the chunk headers do not place every track.
 track_threads plan_track_threads(const run_context& run, const piece_plan& plan);
 
-// Splits every track into files, opened by_tracks, on the planned threads. The warnings, and the
-// error that ends the run, are those of one reading of the tracks. False when a track's reading
-// did not begin where the reading of the track before it ended, as it does unless an event runs
-// past the end of its chunk: the files then hold chunks read from the wrong place, and the split
-// is to be read again in one reading into new files.
+// Splits every track into files, opened by_tracks, on the planned threads, with the warnings of
+// one reading of the tracks. False when a track's reading did not begin where the reading of the
+// track before it ended, as it does unless an event runs past the end of its chunk, or when a
+// track's reading failed: the files then hold chunks that no reading of the split writes, and the
+// split is to be read again in one reading into new files, which meets any error as one
+// reading does.
 bool split_tracks_on_threads(run_context& run, const piece_plan& plan, const track_threads& placed,
                              piece_files& files);
 

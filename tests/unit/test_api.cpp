@@ -341,15 +341,24 @@ TEST(Api, AListingReadOnThreadsIsTheListingOfOneReading) {
 // A filtered cut of a file of more than a MiB of tracks reads them two at once, the second on a
 // thread of its own from where the chunk headers put it; the cut must be the one that a reading
 // from memory, one track after another, makes: the bytes, the length, the warnings and the
-// error, whichever track of a pair meets it. After a track whose last event runs past the end
-// of its chunk, the next track is read from where the reading ended, as one reading does.
+// error, whichever track of a pair meets it, and the offset that an error found by a channel
+// handler names, which depends on where the input's windows began. After a track whose last event
+// runs past the end of its chunk, the next track is read from where the reading ended, as one
+// reading does.
 TEST(Api, ACutReadingTwoTracksAtOnceIsTheCutOfOneReading) {
   bytes tempo = from_hex("00 FF 51 03 07 A1 20") + eot;
   bytes warned = from_hex("00 91 C8 40") + held_notes(1, 40000, 10);
   bytes broken = held_notes(2, 40000, 10);
   broken.insert(broken.end() - 8, {0x00, 0xF4});  // a status byte no event begins with
-  std::vector<bytes> tracks = {tempo, held_notes(0, 70000, 10), warned, held_notes(3, 30000, 25), held_notes(9, 5000, 100)};
+  std::vector<bytes> tracks = {tempo, held_notes(0, 70000, 10), warned, held_notes(3, 30000, 25), held_notes(9, 12000, 40)};
   bytes whole = smf(1, 480, tracks);
+  // A note on channel 16, left out, then one on channel 1 after two of the longest deltas: its
+  // delta in the cut has no four-byte form, which the channel handler finds.
+  auto too_late = [](bytes t) {
+    bytes far = from_hex("FF FF FF 7F 9F 3C 40 FF FF FF 7F 90 3C 40");
+    t.insert(t.end() - 4, far.begin(), far.end());
+    return t;
+  };
   auto with = [&](size_t i, const bytes& t) {
     std::vector<bytes> changed = tracks;
     changed[i] = t;
@@ -366,6 +375,8 @@ TEST(Api, ACutReadingTwoTracksAtOnceIsTheCutOfOneReading) {
   } inputs[] = {{"whole", whole},
                 {"warnings in a pair's tracks, an error in its second", with(3, from_hex("00 92 C8 40") + broken)},
                 {"an error in a pair's first track", with(2, broken)},
+                {"a channel handler's error late in a pair's second track", with(3, too_late(tracks[3]))},
+                {"a channel handler's error late in the track after a pair", with(4, too_late(tracks[4]))},
                 {"swallowed header", swallowed}};
   const std::vector<std::vector<std::string>> cuts = {
       {"-chns", "1,2,10"}, {"-from", "200000"}, {"-from", "100000", "-to", "300000", "-chase", "-restrike"},
