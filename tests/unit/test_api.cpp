@@ -273,8 +273,9 @@ TEST(Api, PiecesOfTracksSplitOnThreadsAreTheCutsOfThePiecesBounds) {
 
 // Warnings in several tracks and errors in two: a split whose tracks are read on threads gives
 // the warnings of every track up to the first error, in track order, then that error with its
-// track and offset, as the cut of its last piece, which reads every track as far, does.
-TEST(Api, ASplitOnThreadsFailsAsOneReadingOfItsTracks) {
+// track and offset, as the cut of its last piece, which reads every track as far, does; and
+// without the errors, the warnings of every track in track order.
+TEST(Api, ASplitOnThreadsGivesTheWarningsAndTheErrorOfOneReading) {
   char dir_template[] = "/tmp/tracksnip-test-XXXXXX";
   std::filesystem::path dir = mkdtemp(dir_template);
   bytes illegal = from_hex("00 90 C8 40");  // note 200: a warning
@@ -296,6 +297,14 @@ TEST(Api, ASplitOnThreadsFailsAsOneReadingOfItsTracks) {
   EXPECT_EQ(split.err_text.rfind("illegal chan/pitch 1 200\nillegal chan/pitch 0 200\nError", 0), 0u) << split.err_text;
   EXPECT_NE(split.err_text.find("track 4,"), std::string::npos) << split.err_text;
   EXPECT_FALSE(std::filesystem::exists(dir / "p1.mid"));
+  // Without the errors, the split gives the warnings of every track in track order.
+  bytes sound = smf(1, 480, {from_hex("00 FF 51 03 07 A1 20") + eot, held_notes(2, 60000, 10), warned, illegal + held_notes(0, 60000, 10)});
+  ASSERT_GT(sound.size(), size_t{1} << 20);
+  std::ofstream(dir / "in.mid", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(sound.data()), static_cast<std::streamsize>(sound.size()));
+  split = tracksnip::cut_pieces(parse({"-every", "100000ticks"}), (dir / "in.mid").string(), (dir / "p%d.mid").string());
+  EXPECT_EQ(split.status, 0) << split.err_text;
+  EXPECT_EQ(split.err_text, "illegal chan/pitch 1 200\nillegal chan/pitch 0 200\n");
   std::filesystem::remove_all(dir);
 }
 
@@ -373,6 +382,7 @@ TEST(Api, ACutReadingTwoTracksAtOnceIsTheCutOfOneReading) {
     const char* name;
     bytes input;
   } inputs[] = {{"whole", whole},
+                {"warnings in both tracks of a pair", with(3, from_hex("00 92 C8 40") + tracks[3])},
                 {"warnings in a pair's tracks, an error in its second", with(3, from_hex("00 92 C8 40") + broken)},
                 {"an error in a pair's first track", with(2, broken)},
                 {"a channel handler's error late in a pair's second track", with(3, too_late(tracks[3]))},
