@@ -1,6 +1,6 @@
 // mfwrite with its two paths: the verbatim copy moves a chunk's bytes unparsed; the filtered
 // copy parses the events through the filter and closes the track with note-offs, the filler
-// pair where due, and one end-of-track event.
+// pair where due, and one end-of-track event, reading two tracks at once in a large file.
 #include "cli/copy.h"
 
 #include <algorithm>
