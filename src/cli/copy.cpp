@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "cli/bounds.h"
 #include "cli/first_track.h"
 #include "cli/trim.h"
+#include "common/threads.h"
 #include "common/wrap.h"
 #include "smf/chunkcopy.h"
 #include "smf/errors.h"
@@ -210,24 +209,14 @@ static void send_written(byte_sink& out, long& sent) {
 // tracks copied.
 static int copy_filtered_pair(run_context& run, int i, byte_sink& out, bool gather_maps, int64_t next_at) {
   track_ahead next(run, i + 1, next_at);
-  std::thread reader;
-  try {
-    reader = std::thread(&track_ahead::read, &next);
-  } catch (const std::system_error&) {
-    // no thread: one track at a time
-  }
-  struct joined {
-    std::thread& t;
-    ~joined() {
-      if (t.joinable()) t.join();
-    }
-  } wait_for_reader{reader};
-  if (i == 0 && run.keeps_tempo_track())
-    copy_tempo_track(run, out, false, gather_maps, true);
-  else
-    copy_filtered_track(run, i, run.track_selected(i), out, gather_maps, true);
-  if (!reader.joinable()) return 1;
-  reader.join();
+  run_on_threads(2, [&](int thread) {  // without a second thread, nothing is read ahead
+    if (thread == 1)
+      next.read();
+    else if (i == 0 && run.keeps_tempo_track())
+      copy_tempo_track(run, out, false, gather_maps, true);
+    else
+      copy_filtered_track(run, i, run.track_selected(i), out, gather_maps, true);
+  });
   return next.take(run, out) ? 2 : 1;
 }
 

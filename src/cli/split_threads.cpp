@@ -8,8 +8,9 @@
 #include <deque>
 #include <optional>
 #include <semaphore>
-#include <system_error>
 #include <thread>
+
+#include "common/threads.h"
 
 
 namespace tracksnip {
@@ -231,18 +232,7 @@ track_threads plan_track_threads(const run_context& run, const piece_plan& plan)
 bool split_tracks_on_threads(run_context& run, const piece_plan& plan, const track_threads& placed,
                              piece_files& files) {
   track_split split(run, plan, placed, files);
-  {
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < placed.threads; t++) {
-      try {
-        helpers.emplace_back(&track_split::read_tracks, &split, t);
-      } catch (const std::system_error&) {
-        break;  // fewer threads take the tracks
-      }
-    }
-    split.read_tracks(0);
-    for (std::thread& helper : helpers) helper.join();
-  }
+  run_on_threads(placed.threads, [&](int thread) { split.read_tracks(thread); });
   // The outcomes in track order: each track must have begun where the one before it ended, and
   // have been read to its end. An error is left to one reading to meet, since where a channel
   // handler's error stands depends on where the input's windows began.

@@ -9,12 +9,12 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "common/run_end.h"
+#include "common/threads.h"
 #include "smf/event.h"
 #include "tempo/prescan.h"
 
@@ -214,7 +214,7 @@ void read_whole_chunks_on_threads(smf_input& in, listing& file) {
   std::vector<std::exception_ptr> failures(whole);
   std::atomic<size_t> next{0};
   int first = static_cast<int>(file.tracks.size()) + 1;
-  auto read_rows = [&] {
+  auto read_rows = [&](int) {
     smf_input own;
     message_buffer msg;
     for (size_t i = next++; i < whole; i = next++) {
@@ -227,18 +227,8 @@ void read_whole_chunks_on_threads(smf_input& in, listing& file) {
       }
     }
   };
-  {
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < std::min({std::thread::hardware_concurrency(), most_threads, static_cast<unsigned>(whole)}); t++) {
-      try {
-        helpers.emplace_back(read_rows);
-      } catch (const std::system_error&) {
-        break;  // fewer threads read the rows
-      }
-    }
-    read_rows();
-    for (std::thread& helper : helpers) helper.join();
-  }
+  run_on_threads(static_cast<int>(std::min({std::thread::hardware_concurrency(), most_threads, static_cast<unsigned>(whole)})),
+                 read_rows);
   for (size_t i = 0; i < whole; i++) {
     if (failures[i]) std::rethrow_exception(failures[i]);
     take_row(file, *rows[i]);
