@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "tracksnip/tracksnip.h"
 
 namespace {

@@ -74,19 +74,6 @@ struct options {
   std::optional<piece_length> every;
 };
 
-// The outcome of reading a command line. When proceed is false the command line has already
-// decided the run (version, usage, a bad option): print out_text on standard output and
-// err_text on the error stream, and end with status.
-struct parse_result {
-  bool proceed = false;
-  int status = 0;
-  std::string out_text, err_text;
-  options opts;
-  std::string input, output;  // the last two arguments; "-" is standard input or output
-                              // (with -list: the last argument is the input, and no output)
-};
-parse_result parse_command_line(int argc, char** argv);
-
 // The outcome of a run: its exit status (0 complete, 1 an error, 2 the output could not be
 // opened), the texts it printed for standard output (the duration line) and for the error
 // stream (warnings, the error that ended it), the interval's length in seconds, and, for a cut
@@ -131,8 +118,5 @@ result cut_pieces(const options& opts, const std::string& in, const std::string&
 // A length for options.every as -every reads it (10s, 1:30, 8bars, 16beats, 1920ticks); for a
 // text it refuses, std::nullopt, with the message -every gives in error.
 std::optional<options::piece_length> parse_piece_length(const std::string& text, std::string& error);
-
-// The whole command-line program: parses argv, runs, prints the texts, returns the exit status.
-int run_command_line(int argc, char** argv);
 
 }  // namespace tracksnip

@@ -1,4 +1,4 @@
 // The tracksnip executable.
-#include "tracksnip/tracksnip.h"
+#include "cli/command_line.h"
 
 int main(int argc, char** argv) { return tracksnip::run_command_line(argc, argv); }

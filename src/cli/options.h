@@ -1,9 +1,24 @@
 // The command line: option lookup, the options' values, the version and usage texts.
 #pragma once
 
+#include <string>
+
 #include "tracksnip/tracksnip.h"
 
 namespace tracksnip {
+
+// The outcome of reading a command line. When proceed is false the command line has already
+// decided the run (version, usage, a bad option): print out_text on standard output and
+// err_text on the error stream, and end with status.
+struct parse_result {
+  bool proceed = false;
+  int status = 0;
+  std::string out_text, err_text;
+  options opts;
+  std::string input, output;  // the last two arguments; "-" is standard input or output
+                              // (with -list: the last argument is the input, and no output)
+};
+parse_result parse_command_line(int argc, char** argv);
 
 // Position in argv of the argument after the last one equal to name, or -1.
 int getarg(const char* name, int argc, char** argv);

@@ -5,7 +5,7 @@
 
 #include "common/wrap.h"
 #include "filter/copy_filter.h"
-#include "smf/errors.h"
+#include "common/errors.h"
 #include "smf/event.h"
 
 namespace tracksnip {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/run_end.h"
-#include "common/threads.h"
+#include "parallel/threads.h"
 #include "smf/event.h"
 #include "tempo/prescan.h"
 

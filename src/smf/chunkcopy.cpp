@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "smf/errors.h"
+#include "common/errors.h"
 
 namespace tracksnip {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "smf/errors.h"
+#include "common/errors.h"
 
 namespace tracksnip {
 

@@ -1,7 +1,7 @@
 // readheader: the three words from the first six data bytes; the rest of the chunk is skipped.
 #include "smf/header.h"
 
-#include "smf/errors.h"
+#include "common/errors.h"
 
 namespace tracksnip {
 

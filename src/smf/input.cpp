@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "smf/errors.h"
+#include "common/errors.h"
 
 namespace tracksnip {
 

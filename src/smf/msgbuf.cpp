@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "smf/errors.h"
+#include "common/errors.h"
 
 namespace tracksnip {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "smf/errors.h"
+#include "common/errors.h"
 
 namespace tracksnip {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "smf/errors.h"
+#include "common/errors.h"
 
 namespace tracksnip {
 

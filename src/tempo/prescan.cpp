@@ -1,7 +1,7 @@
 // prescan_first_track: the first track read through the prescan consumer, and the input returned.
 #include "tempo/prescan.h"
 
-#include "smf/errors.h"
+#include "common/errors.h"
 #include "smf/event.h"
 
 namespace tracksnip {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/wrap.h"
-#include "smf/errors.h"
+#include "common/errors.h"
 #include "smf/header.h"
 
 namespace tracksnip {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "cli/command_line.h"
 #include "tracksnip/tracksnip.h"
 
 bytes operator+(bytes a, const bytes& b) {

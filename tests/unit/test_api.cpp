@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "helpers.h"
+#include "cli/options.h"
 #include "tracksnip/tracksnip.h"
 
 static const bytes eot = from_hex("00 FF 2F 00");

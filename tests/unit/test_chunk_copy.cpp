@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "cli/files.h"
+#include "io/files.h"
 #include "helpers.h"
 #include "smf/chunkcopy.h"
 

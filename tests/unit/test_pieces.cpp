@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/files.h"
-#include "cli/piece_names.h"
+#include "io/files.h"
+#include "split/piece_names.h"
 #include "common/run_end.h"
 #include "helpers.h"
-#include "tempo/survey.h"
-#include "tempo/window.h"
+#include "cut/survey.h"
+#include "split/piece_grid.h"
 
 using namespace tracksnip;
 

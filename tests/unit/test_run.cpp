@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cli/files.h"
+#include "io/files.h"
 #include "helpers.h"
 #include "tracksnip/tracksnip.h"
 

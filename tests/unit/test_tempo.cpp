@@ -10,9 +10,10 @@
 #include "smf/input.h"
 #include "tempo/prescan.h"
 #include "tempo/tempo_map.h"
-#include "tempo/window.h"
+#include "cut/time_bounds.h"
+#include "cli/options.h"
 #include "tracksnip/tracksnip.h"
-#include "cli/run.h"
+#include "cut/run.h"
 
 using namespace tracksnip;
 

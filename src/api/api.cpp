@@ -1,0 +1,176 @@
+// The library's entry points: a run into memory, a run between files, a split into pieces,
+// listings, and the command line. Each builds a fresh run context and turns whatever ends the
+// run into the result.
+#include <cstdio>
+#include <new>
+
+#include "io/files.h"
+#include "cut/run.h"
+#include "split/split.h"
+#include "api/entry_points.h"
+#include "common/run_end.h"
+#include "listing/json_listing.h"
+#include "listing/reader.h"
+#include "listing/text_listing.h"
+#include "common/errors.h"
+#include "tracksnip/tracksnip.h"
+
+namespace tracksnip {
+
+// How errors name an input file.
+static std::string display_name(const std::string& name) { return name == "-" ? "standard input" : name; }
+
+// Runs body (which reads the input, writes the output and fills the result's numbers); fills
+// the rest of the result from the run's texts and from whatever ended it. An error about the
+// input's contents gets the line that says where: where(offset) gives it.
+template <class Body, class Where>
+static result run_guarded(messages& texts, Body body, Where where) {
+  result r;
+  try {
+    body(r);
+  } catch (const run_end& end) {
+    r.status = end.status;
+    if (end.on_error_stream)
+      texts.warn(end.message);
+    else
+      texts.say(end.message);
+    if (end.about_input) texts.warn(where(end.offset));
+  } catch (const std::bad_alloc&) {
+    r.status = 1;
+    texts.warn("Error: malloc error!\n");
+  }
+  r.out_text = std::move(texts.out_text);
+  r.err_text = std::move(texts.err_text);
+  return r;
+}
+
+// run_guarded for a run of its context: an error about the input says where in it it lies.
+template <class Body>
+static result run_guarded(run_context& run, Body body) {
+  return run_guarded(run.texts, body,
+                     [&](int64_t offset) { return input_location(run, offset >= 0 ? offset : run.in.position()); });
+}
+
+// A cut into memory of the input that attach(smf_input&) opens; the duration line is not said.
+template <class Attach>
+static result cut_into_memory(const options& opts, Attach attach, const std::string& name, size_t expected_size) {
+  run_context run(opts);
+  run.input_name = name;
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(expected_size);
+  result r = run_guarded(run, [&](result& out) {
+    attach(run.in);
+    byte_sink sink(bytes);
+    out.duration = run_sequence(run, sink);
+  });
+  if (r.status == 0) r.bytes = std::move(bytes);
+  return r;
+}
+
+result cut(const options& opts, std::span<const std::uint8_t> input) {
+  auto from_memory = [&](smf_input& in) { in.attach_memory(input.data(), input.size()); };
+  result r = cut_into_memory(opts, from_memory, "the input", input.size() + 64);  // most cuts are no larger than their input
+  if (r.status == 0) r.out_text += duration_text(r.duration);
+  return r;
+}
+
+result cut_files(const options& opts, const std::string& in, const std::string& out,
+                        bool remove_on_signals) {
+  run_context run(opts);
+  run.input_name = display_name(in);
+  return run_guarded(run, [&](result& r) {
+    input_file input(in);
+    output_file output(out, remove_on_signals);
+    run.texts.out_to_err = output.is_standard_output();
+    run.in.attach_file(input.fd(), input.size());
+    {
+      byte_sink sink(output.stream());  // which writes its last chunk before the output is closed
+      r.duration = run_sequence(run, sink);
+    }
+    output.commit();
+    run.texts.say(duration_text(r.duration));
+  });
+}
+
+result cut_file(const options& opts, const std::string& in, const std::string& out) {
+  return cut_files(opts, in, out, false);
+}
+
+// The options describe a cut, whose output a listing then lists: any selection, bound or patch.
+static bool asks_for_cut(const options& o) {
+  return !o.tracks.empty() || !o.channels.empty() || o.start_tick != -1 || o.end_tick != -1 || o.use_seconds ||
+         o.use_beats || o.replace.has_value() || o.start_bar || o.end_bar || o.start_marker || o.end_marker ||
+         !o.exclude_tracks.empty() || !o.exclude_channels.empty() || o.chase || o.restrike || o.trim || o.nofiller;
+}
+
+// Lists the input that attach(smf_input&) opens, under the name given (none for memory).
+template <class Attach>
+static result list_input(Attach attach, const std::optional<std::string>& name, bool dry_run, bool json) {
+  smf_input in;
+  message_buffer msg;
+  messages texts;
+  return run_guarded(
+      texts,
+      [&](result& r) {
+        attach(in);
+        std::optional<riff_midi> container = open_riff_midi(in);
+        listing file = read_listing(in, msg);
+        file.file = name;
+        file.dry_run = dry_run;
+        file.container = container;
+        texts.say(json ? json_listing(file) : text_listing(file));
+        r.status = file.damaged ? 1 : 0;
+        r.duration = file.has_seconds() ? file.tempo.tick_to_seconds(file.length) : 0.0;
+      },
+      [&](int64_t offset) {
+        return "  in " + (name ? display_name(*name) : std::string("the input")) + ", at byte " +
+               std::to_string(offset >= 0 ? offset : in.position()) + "\n";
+      });
+}
+
+// The listing of what the cut would write: the cut in memory, then its output listed. The cut's
+// warnings come first on the error stream; a failed cut, with its texts, is the outcome.
+static result list_cut(result cut_result, const std::optional<std::string>& name, bool json) {
+  if (cut_result.status != 0) return cut_result;
+  const std::vector<std::uint8_t>& bytes = cut_result.bytes;
+  result r = list_input([&](smf_input& in) { in.attach_memory(bytes.data(), bytes.size()); }, name, true, json);
+  r.err_text = cut_result.err_text + r.err_text;
+  return r;
+}
+
+result list(const options& opts, std::span<const std::uint8_t> input, bool json) {
+  auto from_memory = [&](smf_input& in) { in.attach_memory(input.data(), input.size()); };
+  if (asks_for_cut(opts))
+    return list_cut(cut_into_memory(opts, from_memory, "the input", input.size() + 64), std::nullopt, json);
+  return list_input(from_memory, std::nullopt, false, json);
+}
+
+result list_file(const options& opts, const std::string& in, bool json) {
+  std::optional<input_file> input;
+  auto from_file = [&](smf_input& into) {
+    input.emplace(in);
+    into.attach_file(input->fd(), input->size());
+  };
+  if (asks_for_cut(opts)) return list_cut(cut_into_memory(opts, from_file, display_name(in), 1 << 16), in, json);
+  return list_input(from_file, in, false, json);
+}
+
+result split_files(const options& opts, const std::string& in, const std::string& out_pattern,
+                          bool remove_on_signals) {
+  run_context run(opts);
+  run.input_name = display_name(in);
+  return run_guarded(run, [&](result& r) {
+    if (!opts.every) fatal("a split needs the pieces' length (-every)");
+    if (opts.replace) fatal("-every splits a cut and -replace patches a byte: give one of them");
+    piece_names names(out_pattern);
+    input_file input(in);
+    run.in.attach_file(input.fd(), input.size());
+    r.duration = split_sequence(run, names, remove_on_signals);
+  });
+}
+
+result cut_pieces(const options& opts, const std::string& in, const std::string& out_pattern) {
+  return split_files(opts, in, out_pattern, false);
+}
+
+}  // namespace tracksnip

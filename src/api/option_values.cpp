@@ -1,0 +1,142 @@
+// The texts of the options' values read into numbers, lists, bounds and lengths.
+#include "api/option_values.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+namespace tracksnip {
+
+void refuse(const std::string& text) { throw bad_value{text}; }
+
+long long whole_number(const std::string& text) {
+  if (text.empty() || text.size() > 10) return -1;
+  for (char c : text)
+    if (c < '0' || c > '9') return -1;
+  long long n = std::stoll(text);
+  return n <= INT32_MAX ? n : -1;
+}
+
+// A range ends at the largest track a file can have, so that a huge one costs nothing (its end is still checked).
+std::vector<int> number_list(const char* option, const std::string& text) {
+  std::vector<int> numbers;
+  auto wrong = [&] { refuse(std::string(option) + " needs a list of numbers such as 1,3-5, not " + text); };
+  size_t at = 0;
+  do {
+    size_t comma = text.find(',', at);
+    std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    size_t dash = item.find('-');
+    long long first = whole_number(item.substr(0, dash));
+    long long last = dash == std::string::npos ? first : whole_number(item.substr(dash + 1));
+    if (first < 0 || last < first) wrong();
+    for (long long n = first; n <= last && n <= 65536; n++) numbers.push_back(static_cast<int>(n));
+    if (last > 65536) numbers.push_back(static_cast<int>(last));
+    at = comma == std::string::npos ? std::string::npos : comma + 1;
+  } while (at != std::string::npos);
+  return numbers;
+}
+
+int32_t ticks(const char* option, const std::string& text) {
+  long long n = whole_number(text);
+  if (n < 0) refuse(std::string(option) + " needs a whole number of ticks (0 or more), not " + text);
+  return static_cast<int32_t>(n);
+}
+
+bool is_decimal(const std::string& text) {
+  size_t digits = 0, points = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9')
+      digits++;
+    else if (c == '.')
+      points++;
+    else
+      points = 2;
+  }
+  return digits > 0 && points <= 1;
+}
+
+float decimal(const char* option, const std::string& text) {
+  if (!is_decimal(text)) refuse(std::string(option) + " needs a number of 0 or more, not " + text);
+  return std::strtof(text.c_str(), nullptr);
+}
+
+double clock_seconds(const std::string& text) {
+  size_t colon = text.rfind(':');
+  if (colon == std::string::npos) return -1;
+  std::string head = text.substr(0, colon), tail = text.substr(colon + 1);
+  if (!is_decimal(tail) || tail.size() < 2) return -1;
+  float sec = std::strtof(tail.c_str(), nullptr);
+  size_t first = head.find(':');
+  long long minutes = whole_number(head.substr(first == std::string::npos ? 0 : first + 1));
+  long long hours = first == std::string::npos ? 0 : whole_number(head.substr(0, first));
+  if (minutes < 0 || hours < 0 || sec >= 60 || (first != std::string::npos && minutes >= 60)) return -1;
+  return static_cast<double>(hours) * 3600 + static_cast<double>(minutes) * 60 + sec;
+}
+
+float seconds(const char* option, const std::string& text) {
+  if (text.find(':') == std::string::npos) return decimal(option, text);
+  double total = clock_seconds(text);
+  if (total < 0) refuse(std::string(option) + " needs a number of 0 or more, not " + text);
+  return static_cast<float>(total);
+}
+
+options::bar_bound bar_position(const char* option, const std::string& text) {
+  auto wrong = [&] {
+    refuse(std::string(option) + " needs a bar number from 1 or bar:beat such as 9:2.5, not " + text);
+  };
+  size_t colon = text.find(':');
+  options::bar_bound b;
+  b.bar = whole_number(text.substr(0, colon));
+  if (b.bar < 1) wrong();
+  if (colon != std::string::npos) {
+    std::string beat = text.substr(colon + 1);
+    if (beat.empty() || beat.find_first_not_of("0123456789.") != std::string::npos) wrong();
+    b.beat = decimal(option, beat);
+    if (b.beat < 1) wrong();
+  }
+  return b;
+}
+
+std::vector<int> channel_list(const char* option, const std::string& text) {
+  std::vector<int> channels = number_list(option, text);
+  for (int c : channels)
+    if (c < 1 || c > 16) refuse("channels are numbered 1 to 16, not " + std::to_string(c));
+  return channels;
+}
+
+options::piece_length piece_length_value(const std::string& text) {
+  using length = options::piece_length;
+  static const struct {
+    const char* suffix;
+    length::unit_kind unit;
+    bool whole;
+  } units[] = {{"ticks", length::ticks, true}, {"beats", length::beats, false},
+               {"bars", length::bars, true},   {"s", length::seconds, false}};
+  auto wrong = [&] { refuse("-every needs a length such as 10s, 8bars, 16beats or 1920ticks, not " + text); };
+  length piece;
+  if (text.find(':') != std::string::npos) {
+    piece.amount = clock_seconds(text);
+  } else {
+    auto unit = std::find_if(std::begin(units), std::end(units), [&](const auto& u) { return text.ends_with(u.suffix); });
+    if (unit == std::end(units)) wrong();
+    std::string number = text.substr(0, text.size() - std::strlen(unit->suffix));
+    if (unit->whole ? whole_number(number) < 0 : !is_decimal(number)) wrong();
+    piece.unit = unit->unit;
+    piece.amount = std::strtod(number.c_str(), nullptr);
+  }
+  if (!(piece.amount > 0)) wrong();
+  return piece;
+}
+
+std::optional<options::piece_length> parse_piece_length(const std::string& text, std::string& error) {
+  try {
+    return piece_length_value(text);
+  } catch (const bad_value& bad) {
+    error = "Error: " + bad.text;
+    return std::nullopt;
+  }
+}
+
+}  // namespace tracksnip

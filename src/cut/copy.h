@@ -1,0 +1,41 @@
+// The copy: every input track in order, each verbatim or filtered, the selected ones written.
+#pragma once
+
+#include <array>
+
+#include "cut/run.h"
+#include "smf/chunkcopy.h"
+
+namespace tracksnip {
+
+// The interval, before the tracks: the tempo map from the first track, the seconds, bar and
+// marker bounds in ticks, the check that it does not end before it starts.
+void set_up_interval(run_context& run);
+// Tracks are copied byte for byte when no bound is set (an unset bound is -1, and -from 0 or
+// -to 0 alone count as unset), without a channel list or a seconds bound. Two bounds set are
+// a cut however large they are.
+bool copies_verbatim(const interval& bounds, bool channel_list, bool seconds_bounds);
+// The options give bounds that only reading the file settles: in seconds, bars or at markers,
+// or the -trim to the sound.
+bool bounds_need_reading(const options& o);
+// Every input track in order, verbatim or through the filter, the selected ones written. With
+// gather_maps (not verbatim) the first track's reading also gathers the tempo and bar maps.
+// A verbatim copy passes the chunks that ahead holds in place.
+void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_maps = false,
+                 chunk_copy_ahead* ahead = nullptr);
+// set_up_interval and copy_tracks, as the options choose; a run whose interval the maps do not
+// move reads the first track once, gathering the maps as it copies it.
+void mfwrite(run_context& run, byte_sink& out);
+// Closes track i (from 0) that the filter has read: note-offs for the notes still sounding,
+// the filler pair where due (unless filler is false), one end-of-track event.
+void close_filtered_track(copy_filter& f, int i, bool filler);
+// The channels copied from the first track of a format 1 file that a track list leaves out,
+// which is written for its tempo map: none, only its meta and system-exclusive events.
+inline constexpr std::array<bool, 16> tempo_track_channels{};
+// Reads the next track chunk into a fresh track buffer, unparsed; false when the input has ended.
+bool copytrack_verbatim(run_context& run);
+// A track the header declares but the input lacks: a warning, and an empty track where it is written.
+void write_missing_track(run_context& run, int i, bool selected, byte_sink& out);
+void warn_missing_track(messages& texts, int i);
+
+}  // namespace tracksnip

@@ -1,0 +1,49 @@
+// The boundaries of the pieces of a split, in every unit -every takes.
+#include "split/piece_grid.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "common/errors.h"
+#include "cut/time_bounds.h"
+
+namespace tracksnip {
+
+piece_grid::piece_grid(piece_unit u, double length, int32_t start, double seconds, const tempo_map& map,
+                       const bar_map& bar_lines, int division)
+    : tempo(map), bars(bar_lines), unit(u), amount(length), start_tick(start), start_seconds(seconds) {
+  if (unit == piece_unit::bars && !bars.has_bars()) fatal("bar positions need a division in ticks per quarter note");
+  if (unit == piece_unit::bars) start_place = bars.at(start_tick);
+  if (unit == piece_unit::beats) check_beat_division(division);
+  piece_ticks = unit == piece_unit::beats ? amount * division : amount;
+}
+
+// Seconds are added up in double precision and converted as -tosec converts them, in single.
+int32_t piece_grid::boundary(int64_t k) const {
+  if (k == 0) return start_tick;
+  if (unit == piece_unit::bars) {
+    // Past 2^40 bars (each at least 1/64 of a tick) lies beyond the last tick a file can hold.
+    double bar = static_cast<double>(start_place.bar) + static_cast<double>(k) * amount;
+    if (bar > 0x1p40) return INT32_MAX;
+    double tick = std::floor(bars.tick_of(static_cast<int64_t>(bar), start_place.beat));
+    return tick >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(std::max(tick, 0.0));
+  }
+  int32_t tick = unit == piece_unit::seconds
+                     ? tempo.seconds_to_tick(static_cast<float>(start_seconds + static_cast<double>(k) * amount))
+                     : to_tick(start_tick + static_cast<double>(k) * piece_ticks);
+  return tick == INT32_MIN ? INT32_MAX : tick;  // to_tick's mark for a number beyond 32 bits
+}
+
+int64_t piece_grid::count_to(int32_t end) const {
+  int32_t last = start_tick;
+  for (int64_t n = 1;; n++) {
+    int32_t next = boundary(n);
+    if (next >= end) return n;
+    if (next <= last) fatal("-every makes a piece shorter than one tick, at tick " + std::to_string(last));
+    last = next;
+  }
+}
+
+}  // namespace tracksnip

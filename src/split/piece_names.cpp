@@ -1,0 +1,34 @@
+// Piece names. The name comes from the user, so it is never used as a format: the number is
+// put in by hand.
+#include "split/piece_names.h"
+
+#include "common/errors.h"
+
+namespace tracksnip {
+
+// The length of the placeholder at pos: "%d" or "%0Nd"; 0 for anything else.
+static size_t placeholder_length(const std::string& pattern, size_t pos) {
+  if (pattern.compare(pos, 2, "%d") == 0) return 2;
+  bool padded = pos + 3 < pattern.size() && pattern[pos + 1] == '0' && pattern[pos + 2] >= '1' &&
+                pattern[pos + 2] <= '9' && pattern[pos + 3] == 'd';
+  return padded ? 4 : 0;
+}
+
+piece_names::piece_names(const std::string& pattern) {
+  if (pattern == "-") fatal("-every writes one file per piece, so its output cannot be - (standard output)");
+  size_t pos = pattern.find('%');
+  size_t length = pos == std::string::npos ? 0 : placeholder_length(pattern, pos);
+  if (length == 0 || pattern.find('%', pos + length) != std::string::npos)
+    fatal("the output name needs one %d (or %03d) for the piece number");
+  before = pattern.substr(0, pos);
+  after = pattern.substr(pos + length);
+  width = length == 4 ? static_cast<size_t>(pattern[pos + 2] - '0') : 0;
+}
+
+std::string piece_names::name(int64_t number) const {
+  std::string digits = std::to_string(number);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return before + digits + after;
+}
+
+}  // namespace tracksnip

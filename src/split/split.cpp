@@ -1,0 +1,112 @@
+// The split: the pieces' plan, its tracks read in one reading or on threads, the single piece
+// that is a plain cut, and the pieces put in place.
+#include "split/split.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cut/copy.h"
+#include "io/files.h"
+#include "split/piece_files.h"
+#include "split/split_threads.h"
+#include "split/splitter.h"
+#include "split/piece_trim.h"
+#include "cut/survey.h"
+#include "split/piece_grid.h"
+
+namespace tracksnip {
+
+namespace {
+
+piece_unit unit_of(options::piece_length::unit_kind unit) {
+  switch (unit) {
+    case options::piece_length::beats: return piece_unit::beats;
+    case options::piece_length::bars: return piece_unit::bars;
+    case options::piece_length::ticks: return piece_unit::ticks;
+    default: return piece_unit::seconds;
+  }
+}
+
+// The pieces from the cut's start (0 without one) to its end bound, or to the file's end, which
+// a prescan of every track finds then. Seconds count from the start's time.
+piece_plan plan_pieces(run_context& run) {
+  const options::piece_length& every = *run.opts.every;
+  int32_t start = std::max(run.bounds.start_tick, 0);
+  double start_seconds = run.opts.start_seconds >= 0 ? run.opts.start_seconds : run.tempo.tick_to_seconds(start);
+  piece_grid grid(unit_of(every.unit), every.amount, start, start_seconds, run.tempo, run.bars,
+                  run.header.division);
+  int32_t end = run.bounds.end_tick;
+  int32_t file_end = end >= 0 ? 0 : survey_tracks(run.in, run.msg, run.header.ntrks, run.current_track).length;
+  piece_plan plan{grid, grid.count_to(end >= 0 ? end : file_end), end, file_end, {}};
+  if (run.opts.trim) {
+    std::vector<interval> pieces;
+    for (int64_t k = 1; k <= plan.count; k++) pieces.push_back(plan.grid_bounds(k));
+    plan.trimmed = trim_pieces(run, std::move(pieces));
+  }
+  return plan;
+}
+
+// Every track through one splitter, in order, as copy_tracks sends them through the filter.
+void split_tracks(run_context& run, const piece_plan& plan, piece_files& files) {
+  splitter split(run, plan, run.in, run.msg);
+  for (int i = 0; i < run.header.ntrks; i++) {
+    run.current_track = i + 1;
+    split.split_track(i, run.texts, files);
+  }
+  run.current_track = 0;
+}
+
+std::string piece_line(const std::string& name, double seconds) { return name + " " + duration_text(seconds); }
+
+// A cut in one piece is the cut with the piece's bounds: written as such, verbatim when those
+// bounds call for it.
+double write_single_piece(run_context& run, const piece_plan& plan, const std::string& name,
+                          bool remove_on_signals) {
+  run.bounds = plan.bounds(1);
+  output_file output(name, remove_on_signals);
+  {
+    byte_sink sink(output.stream());  // which writes its last chunk before the output is closed
+    write_copy_header(run, sink);
+    copy_tracks(run, sink, copies_verbatim(run.bounds, run.chnflag, false));
+  }
+  output.commit();
+  double seconds = plan.seconds(run.tempo, 1);  // a verbatim copy's duration line would say 0
+  run.texts.say(piece_line(name, seconds));
+  return seconds;
+}
+
+// The pieces put in place one after the other, each with its line; those put in place before a
+// failure stay.
+double commit_pieces(run_context& run, const piece_plan& plan, piece_files& files, const piece_names& names) {
+  double total = 0.0;
+  for (int64_t k = 1; k <= plan.count; k++) {
+    files.commit(k);
+    double seconds = plan.seconds(run.tempo, k);
+    run.texts.say(piece_line(names.name(k), seconds));
+    total += seconds;
+  }
+  return total;
+}
+
+}  // namespace
+
+double split_sequence(run_context& run, const piece_names& names, bool remove_on_signals) {
+  read_header(run);
+  if (run.trkflag) select_tracks(run);
+  set_up_interval(run);
+  piece_plan plan = plan_pieces(run);
+  if (plan.count == 1) return write_single_piece(run, plan, names.name(1), remove_on_signals);
+  track_threads placed = plan_track_threads(run, plan);
+  std::optional<piece_files> files;
+  files.emplace(run, names, plan.count, remove_on_signals, placed.threads > 0);
+  if (placed.threads == 0 || !split_tracks_on_threads(run, plan, placed, *files)) {
+    if (placed.threads > 0) files.emplace(run, names, plan.count, remove_on_signals);  // the chunks read anew
+    split_tracks(run, plan, *files);
+  }
+  return commit_pieces(run, plan, *files, names);
+}
+
+}  // namespace tracksnip

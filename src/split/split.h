@@ -1,0 +1,14 @@
+// The split mode: the cut in consecutive pieces, each track read once and each event handed to
+// the pieces it belongs to; piece k is the file that a cut with the piece's bounds in ticks writes.
+#pragma once
+
+#include "split/piece_names.h"
+#include "cut/run.h"
+
+namespace tracksnip {
+
+// Reads the input that run has attached and writes its pieces, named by names, once every track
+// is read; says each piece's name and length in seconds. Returns the lengths added up.
+double split_sequence(run_context& run, const piece_names& names, bool remove_on_signals);
+
+}  // namespace tracksnip
