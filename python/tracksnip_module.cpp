@@ -62,19 +62,30 @@ std::vector<int> numbers_of(const std::optional<py::iterable>& items, const char
   return out;
 }
 
-// A bound in ticks: an int only.
+// A bound in ticks: an int of 0 or more.
 std::int32_t ticks_of(const std::variant<py::int_, py::float_>& value, const char* name) {
   if (!std::holds_alternative<py::int_>(value))
     throw py::type_error(std::string(name) + " must be an int when unit is 'ticks'");
-  return int32_of(std::get<py::int_>(value), name);
+  std::int32_t tick = int32_of(std::get<py::int_>(value), name);
+  if (tick < 0) throw py::value_error(std::string(name) + " must be 0 or more");
+  return tick;
 }
 
-// A bound in seconds or beats: an int or a float, as the float the options hold.
-float real_of(const std::variant<py::int_, py::float_>& value) {
+// A bound in seconds or beats: an int or a float of 0 or more.
+double real_of(const std::variant<py::int_, py::float_>& value, const char* name) {
   py::handle h = std::visit([](const auto& v) -> py::handle { return v; }, value);
   double d = PyFloat_AsDouble(h.ptr());
   if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
-  return static_cast<float>(d);
+  if (!(d >= 0)) throw py::value_error(std::string(name) + " must be 0 or more");
+  return d;
+}
+
+// One end in the unit.
+tracksnip::bound bound_of(const std::variant<py::int_, py::float_>& value, const std::string& unit,
+                          const char* name) {
+  if (unit == "ticks") return {tracksnip::bound::ticks{ticks_of(value, name)}};
+  if (unit == "seconds") return {tracksnip::bound::seconds{real_of(value, name)}};
+  return {tracksnip::bound::beats{real_of(value, name)}};
 }
 
 // The options that the keywords of every cutting function give, as the command line would:
@@ -92,18 +103,10 @@ tracksnip::options make_options(const std::optional<py::iterable>& tracks,
   o.restrike = flags.restrike;
   o.trim = flags.trim;
   o.nofiller = flags.nofiller;
-  if (unit == "ticks") {
-    if (start) o.start_tick = ticks_of(*start, "start");
-    if (end) o.end_tick = ticks_of(*end, "end");
-  } else if (unit == "seconds" || unit == "beats") {
-    bool seconds = unit == "seconds";
-    if (start) (seconds ? o.start_seconds : o.start_beats) = real_of(*start);
-    if (end) (seconds ? o.end_seconds : o.end_beats) = real_of(*end);
-    // As -fromsec and -tosec (or -frombeat and -tobeat): set by a bound, not by the unit alone.
-    (seconds ? o.use_seconds : o.use_beats) = start || end;
-  } else {
+  if (unit != "ticks" && unit != "seconds" && unit != "beats")
     throw py::value_error("unit must be 'ticks', 'seconds' or 'beats', not '" + unit + "'");
-  }
+  if (start) o.start = bound_of(*start, unit, "start");
+  if (end) o.end = bound_of(*end, unit, "end");
   if (replace) {
     auto [trk, loc, val] = *replace;
     o.replace = tracksnip::options::replace_request{trk, loc, val};

@@ -9,9 +9,39 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace tracksnip {
+
+// One end of a cut's interval, in one of the units the command line takes.
+struct bound {
+  // -from, -to: a tick of the input, 0 or more.
+  struct ticks {
+    int32_t tick = 0;
+  };
+  // -fromsec, -tosec: a time in seconds through the first track's tempo map (taken, as the
+  // command line takes it, in single precision). A bound in seconds sends every track through
+  // the filter.
+  struct seconds {
+    double time = 0.0;
+  };
+  // -frombeat, -tobeat: quarter notes from the start, through the division.
+  struct beats {
+    double quarters = 0.0;
+  };
+  // -frombar, -tobar: a bar (from 1) in the first track's time signatures, or with beat (from 1,
+  // a fraction allowed) a beat in it. A whole bar as the end ends where the next bar begins.
+  struct bar {
+    int64_t number = 1;
+    double beat = 0.0;  // 0: the whole bar
+  };
+  // -frommarker, -tomarker: the earliest marker event (meta 0x06) of any track with this text.
+  struct marker_name {
+    std::string text;
+  };
+  std::variant<ticks, seconds, beats, bar, marker_name> at;
+};
 
 // What to cut, as the command line gives it.
 struct options {
@@ -25,35 +55,15 @@ struct options {
   // left out still gets its meta events, as with a track list without track 1.
   std::vector<int> exclude_tracks;
   std::vector<int> exclude_channels;
-  // -from and -to, in ticks; -1 leaves a bound unset. Both set and the end before the start
-  // (after any conversion) is an error. No note starts at the end bound.
-  int32_t start_tick = -1;
-  int32_t end_tick = -1;
-  // -fromsec and -tosec (a negative value leaves the bound unset); use_seconds is set by
-  // either option and sends every track through the filter.
-  float start_seconds = -1.0f;
-  float end_seconds = -1.0f;
-  bool use_seconds = false;
-  // -frombeat and -tobeat, in quarter notes: when use_beats is set, both replace the tick bounds.
-  float start_beats = -1.0f;
-  float end_beats = -1.0f;
-  bool use_beats = false;
-  // -frombar and -tobar: a bar (from 1), or a beat in it (from 1, a fraction allowed), in the
-  // first track's time signatures. A whole bar as the end ends where the next bar begins.
-  struct bar_bound {
-    int64_t bar = 0;
-    double beat = 0.0;  // 0: the whole bar
-  };
-  std::optional<bar_bound> start_bar, end_bar;
-  // -frommarker and -tomarker: the earliest marker event (meta 0x06) of any track with this text.
-  std::optional<std::string> start_marker, end_marker;
+  // The interval: each end unset (the file's start or end) or one bound in any unit, which the
+  // run turns into a tick of the input. Both set and the end before the start (once in ticks) is
+  // an error. No note starts at the end bound.
+  std::optional<bound> start, end;
   // -replace trk,loc,val: copy the tracks unchanged but set byte loc of track trk (both from 0).
   struct replace_request {
     int trk = 0, loc = 0, val = 0;
   };
   std::optional<replace_request> replace;
-  // -list and -json: the command line lists the input (as JSON) instead of cutting it.
-  bool list = false, json = false;
   // -chase: the controllers, pitch bends and key pressures that still hold at the start are
   // written at output time 0 with the other set-up events.
   bool chase = false;

@@ -96,13 +96,6 @@ result cut_file(const options& opts, const std::string& in, const std::string& o
   return cut_files(opts, in, out, false);
 }
 
-// The options describe a cut, whose output a listing then lists: any selection, bound or patch.
-static bool asks_for_cut(const options& o) {
-  return !o.tracks.empty() || !o.channels.empty() || o.start_tick != -1 || o.end_tick != -1 || o.use_seconds ||
-         o.use_beats || o.replace.has_value() || o.start_bar || o.end_bar || o.start_marker || o.end_marker ||
-         !o.exclude_tracks.empty() || !o.exclude_channels.empty() || o.chase || o.restrike || o.trim || o.nofiller;
-}
-
 // Lists the input that attach(smf_input&) opens, under the name given (none for memory).
 template <class Attach>
 static result list_input(Attach attach, const std::optional<std::string>& name, bool dry_run, bool json) {
@@ -140,7 +133,7 @@ static result list_cut(result cut_result, const std::optional<std::string>& name
 
 result list(const options& opts, std::span<const std::uint8_t> input, bool json) {
   auto from_memory = [&](smf_input& in) { in.attach_memory(input.data(), input.size()); };
-  if (asks_for_cut(opts))
+  if (plan_run(opts).cuts)
     return list_cut(cut_into_memory(opts, from_memory, "the input", input.size() + 64), std::nullopt, json);
   return list_input(from_memory, std::nullopt, false, json);
 }
@@ -151,7 +144,7 @@ result list_file(const options& opts, const std::string& in, bool json) {
     input.emplace(in);
     into.attach_file(input->fd(), input->size());
   };
-  if (asks_for_cut(opts)) return list_cut(cut_into_memory(opts, from_file, display_name(in), 1 << 16), in, json);
+  if (plan_run(opts).cuts) return list_cut(cut_into_memory(opts, from_file, display_name(in), 1 << 16), in, json);
   return list_input(from_file, in, false, json);
 }
 
@@ -161,7 +154,7 @@ result split_files(const options& opts, const std::string& in, const std::string
   run.input_name = display_name(in);
   return run_guarded(run, [&](result& r) {
     if (!opts.every) fatal("a split needs the pieces' length (-every)");
-    if (opts.replace) fatal("-every splits a cut and -replace patches a byte: give one of them");
+    if (run.plan.replace) fatal("-every splits a cut and -replace patches a byte: give one of them");
     piece_names names(out_pattern);
     input_file input(in);
     run.in.attach_file(input.fd(), input.size());

@@ -82,14 +82,14 @@ float seconds(const char* option, const std::string& text) {
   return static_cast<float>(total);
 }
 
-options::bar_bound bar_position(const char* option, const std::string& text) {
+bound::bar bar_position(const char* option, const std::string& text) {
   auto wrong = [&] {
     refuse(std::string(option) + " needs a bar number from 1 or bar:beat such as 9:2.5, not " + text);
   };
   size_t colon = text.find(':');
-  options::bar_bound b;
-  b.bar = whole_number(text.substr(0, colon));
-  if (b.bar < 1) wrong();
+  bound::bar b;
+  b.number = whole_number(text.substr(0, colon));
+  if (b.number < 1) wrong();
   if (colon != std::string::npos) {
     std::string beat = text.substr(colon + 1);
     if (beat.empty() || beat.find_first_not_of("0123456789.") != std::string::npos) wrong();

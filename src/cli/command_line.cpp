@@ -11,8 +11,8 @@ namespace tracksnip {
 int run_command_line(int argc, char** argv) {
   parse_result p = parse_command_line(argc, argv);
   result r;
-  if (p.proceed && p.opts.list) {
-    r = list_file(p.opts, p.input, p.opts.json);
+  if (p.proceed && p.list) {
+    r = list_file(p.opts, p.input, p.json);
   } else if (p.proceed && p.opts.every) {
     r = split_files(p.opts, p.input, p.output, true);
   } else if (p.proceed) {

@@ -62,7 +62,31 @@ static std::string usage_text() {
 
 namespace {
 
-void set_option(options& o, const std::string& name, const std::string& value) {
+// The bounds as given, each option's last value, before they are resolved into one bound an end.
+struct given_bounds {
+  std::optional<int32_t> from, to;
+  std::optional<float> fromsec, tosec, frombeat, tobeat;
+  std::optional<bound::bar> frombar, tobar;
+  std::optional<std::string> frommarker, tomarker;
+
+  // One end's bound. Seconds come before beats; a beat bound at either end drops the tick bounds
+  // of both; a bar or a marker is the end's only bound.
+  std::optional<bound> resolve(bool start) const {
+    const auto& sec = start ? fromsec : tosec;
+    const auto& beat = start ? frombeat : tobeat;
+    const auto& tick = start ? from : to;
+    const auto& bar = start ? frombar : tobar;
+    const auto& mark = start ? frommarker : tomarker;
+    if (bar) return bound{*bar};
+    if (mark) return bound{bound::marker_name{*mark}};
+    if (sec) return bound{bound::seconds{*sec}};
+    if (beat) return bound{bound::beats{*beat}};
+    if (tick && !frombeat && !tobeat) return bound{bound::ticks{*tick}};
+    return std::nullopt;
+  }
+};
+
+void set_option(options& o, given_bounds& b, const std::string& name, const std::string& value) {
   const char* n = name.c_str();
   if (name == "-trks") {
     o.tracks = number_list(n, value);
@@ -72,20 +96,16 @@ void set_option(options& o, const std::string& name, const std::string& value) {
     o.channels = channel_list(n, value);
   } else if (name == "-nochns") {
     o.exclude_channels = channel_list(n, value);
-  } else if (name == "-from") {
-    o.start_tick = ticks(n, value);
-  } else if (name == "-to") {
-    o.end_tick = ticks(n, value);
+  } else if (name == "-from" || name == "-to") {
+    (name == "-from" ? b.from : b.to) = ticks(n, value);
   } else if (name == "-fromsec" || name == "-tosec") {
-    (name == "-fromsec" ? o.start_seconds : o.end_seconds) = seconds(n, value);
-    o.use_seconds = true;
+    (name == "-fromsec" ? b.fromsec : b.tosec) = seconds(n, value);
   } else if (name == "-frombeat" || name == "-tobeat") {
-    (name == "-frombeat" ? o.start_beats : o.end_beats) = decimal(n, value);
-    o.use_beats = true;
+    (name == "-frombeat" ? b.frombeat : b.tobeat) = decimal(n, value);
   } else if (name == "-frombar" || name == "-tobar") {
-    (name == "-frombar" ? o.start_bar : o.end_bar) = bar_position(n, value);
+    (name == "-frombar" ? b.frombar : b.tobar) = bar_position(n, value);
   } else if (name == "-frommarker" || name == "-tomarker") {
-    (name == "-frommarker" ? o.start_marker : o.end_marker) = value;
+    (name == "-frommarker" ? b.frommarker : b.tomarker) = value;
   } else if (name == "-replace") {
     options::replace_request q;
     if (std::sscanf(value.c_str(), "%d,%d,%d", &q.trk, &q.loc, &q.val) != 3) refuse("-replace needs trk,loc,val");
@@ -129,15 +149,17 @@ constexpr switch_option switches[] = {
     {"-restrike", &options::restrike},
     {"-trim", &options::trim},
     {"-nofiller", &options::nofiller},
-    {"-list", &options::list},
-    {"-json", &options::json},
 };
 
-// Sets the switch arg names; false when arg is no switch.
-bool set_switch(options& o, const std::string& arg) {
+// Sets the switch arg names (-list and -json choose the mode); false when arg is no switch.
+bool set_switch(parse_result& r, const std::string& arg) {
+  if (arg == "-list" || arg == "-json") {
+    (arg == "-list" ? r.list : r.json) = true;
+    return true;
+  }
   for (const switch_option& s : switches)
     if (arg == s.name) {
-      o.*s.member = true;
+      r.opts.*s.member = true;
       return true;
     }
   return false;
@@ -165,21 +187,24 @@ parse_result parse_command_line(int argc, char** argv) {
   for (int k = 1; k < argc - 1; k++) list = list || std::string(argv[k]) == "-list";
   int files = list ? argc - 1 : argc - 2;  // where the file names begin
   std::vector<std::string> given;
+  given_bounds bounds;
   try {
     for (int k = 1; k < files; k++) {
       std::string arg = argv[k];
-      if (set_switch(r.opts, arg)) continue;
+      if (set_switch(r, arg)) continue;
       if (!takes_value(arg)) refuse((arg[0] == '-' ? "unknown option " : "unexpected argument ") + arg);
       if (k + 1 >= files) refuse(arg + " needs a value");
-      set_option(r.opts, arg, argv[++k]);
+      set_option(r.opts, bounds, arg, argv[++k]);
       given.push_back(arg);
     }
-    if (r.opts.json && !r.opts.list) refuse("-json goes with -list");
-    if (r.opts.every && r.opts.list) refuse("-list lists one file and -every writes pieces: give one of them");
+    if (r.json && !r.list) refuse("-json goes with -list");
+    if (r.opts.every && r.list) refuse("-list lists one file and -every writes pieces: give one of them");
     static const char* const starts[5] = {"-from", "-fromsec", "-frombeat", "-frombar", "-frommarker"};
     static const char* const ends[5] = {"-to", "-tosec", "-tobeat", "-tobar", "-tomarker"};
     check_one_bound(given, starts);
     check_one_bound(given, ends);
+    r.opts.start = bounds.resolve(true);
+    r.opts.end = bounds.resolve(false);
   } catch (const bad_value& bad) {
     r.err_text = "Error: " + bad.text + "\n";
     return r;

@@ -1,6 +1,7 @@
 // The command line: option lookup, the options' values, the version and usage texts.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "tracksnip/tracksnip.h"
@@ -15,6 +16,7 @@ struct parse_result {
   int status = 0;
   std::string out_text, err_text;
   options opts;
+  bool list = false, json = false;  // -list, -json: list the input (as JSON) instead of cutting it
   std::string input, output;  // the last two arguments; "-" is standard input or output
                               // (with -list: the last argument is the input, and no output)
 };

@@ -55,12 +55,6 @@ bool copytrack_verbatim(run_context& run) {
   return true;
 }
 
-// Two bounds that are both set add up past 2^31 only by wrapping: they still ask for a cut.
-bool copies_verbatim(const interval& bounds, bool channel_list, bool seconds_bounds) {
-  bool both_set = bounds.start_tick >= 0 && bounds.end_tick >= 0;
-  return wrap_add(bounds.start_tick, bounds.end_tick) < 0 && !both_set && !channel_list && !seconds_bounds;
-}
-
 void close_filtered_track(copy_filter& f, int i, bool filler) {
   f.turn_off_all_playing_notes();
   if (i > 1 && f.nochanmsg && filler) f.writechanmsg_at_0();
@@ -98,20 +92,9 @@ static void copy_tempo_track(run_context& run, byte_sink& out, bool verbatim, bo
 
 void set_up_interval(run_context& run) {
   run.current_track = 1;
-  setup_time_window(run.in, run.msg, run.tempo, run.bars, run.bounds, run.opts.start_seconds,
-                    run.opts.end_seconds);
+  setup_time_window(run.in, run.msg, run.tempo, run.bars, run.bounds, run.opts);
   convert_musical_bounds(run);
   check_interval(run.bounds);
-}
-
-bool bounds_need_reading(const options& o) {
-  return o.use_seconds || o.start_bar || o.end_bar || o.start_marker || o.end_marker || o.trim;
-}
-
-// A copy of every track as it stands, known before the first track is read: no bound that
-// needs reading, and no bound, channel or track selection.
-static bool copies_every_track_verbatim(const run_context& run) {
-  return !bounds_need_reading(run.opts) && !run.trkflag && copies_verbatim(run.bounds, run.chnflag, false);
 }
 
 void mfwrite(run_context& run, byte_sink& out) {
@@ -122,10 +105,12 @@ void mfwrite(run_context& run, byte_sink& out) {
   }
   // The chunks are copied in the kernel while the first track is read for its maps.
   std::optional<chunk_copy_ahead> ahead;
-  if (copies_every_track_verbatim(run)) ahead.emplace(run.in, out.file(), run.header.ntrks);
+  // A copy of every track as it stands is known before the first track is read.
+  if (!run.plan.prescan && !run.plan.selects_tracks && run.plan.verbatim(run.bounds))
+    ahead.emplace(run.in, out.file(), run.header.ntrks);
   set_up_interval(run);
-  if (run.opts.trim) trim_interval(run);
-  copy_tracks(run, out, copies_verbatim(run.bounds, run.chnflag, run.opts.use_seconds), false,
+  if (run.plan.trim) trim_interval(run);
+  copy_tracks(run, out, run.plan.verbatim(run.bounds), false,
               ahead ? &*ahead : nullptr);
 }
 

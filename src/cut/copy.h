@@ -11,13 +11,6 @@ namespace tracksnip {
 // The interval, before the tracks: the tempo map from the first track, the seconds, bar and
 // marker bounds in ticks, the check that it does not end before it starts.
 void set_up_interval(run_context& run);
-// Tracks are copied byte for byte when no bound is set (an unset bound is -1, and -from 0 or
-// -to 0 alone count as unset), without a channel list or a seconds bound. Two bounds set are
-// a cut however large they are.
-bool copies_verbatim(const interval& bounds, bool channel_list, bool seconds_bounds);
-// The options give bounds that only reading the file settles: in seconds, bars or at markers,
-// or the -trim to the sound.
-bool bounds_need_reading(const options& o);
 // Every input track in order, verbatim or through the filter, the selected ones written. With
 // gather_maps (not verbatim) the first track's reading also gathers the tempo and bar maps.
 // A verbatim copy passes the chunks that ahead holds in place.

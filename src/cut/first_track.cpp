@@ -34,8 +34,7 @@ struct first_track_pass {
 }  // namespace
 
 bool reads_first_track_once(const run_context& run) {
-  return run.header.ntrks > 0 && run.bounds.end_tick < 0 && !bounds_need_reading(run.opts) &&
-         !copies_verbatim(run.bounds, run.chnflag, false);
+  return run.header.ntrks > 0 && run.bounds.end_tick < 0 && !run.plan.prescan && !run.plan.verbatim(run.bounds);
 }
 
 // The prescan reads the chunk first and returns to its start: once its reading has left the

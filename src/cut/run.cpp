@@ -10,15 +10,13 @@
 
 namespace tracksnip {
 
-run_context::run_context(const options& o) : opts(o) {
+run_context::run_context(const options& o) : opts(o), plan(plan_run(o)) {
   ctocopy.fill(opts.channels.empty());
   for (int n : opts.channels)
     if (n >= 1 && n <= 16) ctocopy[static_cast<size_t>(n - 1)] = true;
   for (int n : opts.exclude_channels)
     if (n >= 1 && n <= 16) ctocopy[static_cast<size_t>(n - 1)] = false;
-  trkflag = !opts.tracks.empty() || !opts.exclude_tracks.empty();
-  chnflag = !opts.channels.empty() || !opts.exclude_channels.empty();
-  bounds = interval{opts.start_tick, opts.end_tick};
+  bounds = tick_bounds(opts);
   filter.chase = opts.chase;
   filter.restrike = opts.restrike;
 }
@@ -46,7 +44,7 @@ void select_tracks(run_context& run) {
 // The header counts exactly the chunks that follow: the selected tracks, and the first track
 // where the selection keeps it for its tempo map.
 static int copy_track_count(const run_context& run) {
-  if (!run.trkflag) return run.header.ntrks;
+  if (!run.plan.selects_tracks) return run.header.ntrks;
   int count = run.keeps_tempo_track();
   for (bool selected : run.tocopy) count += selected;
   return count;
@@ -61,14 +59,13 @@ void read_header(run_context& run) {
   run.header = readheader(run.in);
   run.tempo = tempo_map(run.header.division);
   run.bars = bar_map(run.header.division);
-  if (run.opts.use_beats)
-    convert_beat_bounds(run.bounds, run.opts.start_beats, run.opts.end_beats, run.header.division);
+  if (run.plan.beat_bound) convert_beat_bounds(run.bounds, run.opts, run.header.division);
 }
 
 double run_sequence(run_context& run, byte_sink& out) {
   read_header(run);
   const smf_header& h = run.header;
-  if (run.opts.replace) {
+  if (run.plan.replace) {
     check_interval(run.bounds);
     // The replace mode writes as many tracks as a track list names; exclusions do not apply.
     int n = run.opts.tracks.empty() ? h.ntrks : static_cast<int>(run.opts.tracks.size());
@@ -77,7 +74,7 @@ double run_sequence(run_context& run, byte_sink& out) {
     const options::replace_request& r = *run.opts.replace;
     replace_byte_in_file(run, r.trk, r.loc, r.val, out, n);
   } else {
-    if (run.trkflag) select_tracks(run);
+    if (run.plan.selects_tracks) select_tracks(run);
     write_copy_header(run, out);
     mfwrite(run, out);
   }

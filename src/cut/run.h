@@ -9,6 +9,7 @@
 
 #include "common/interval.h"
 #include "common/messages.h"
+#include "cut/plan.h"
 #include "filter/copy_filter.h"
 #include "smf/header.h"
 #include "smf/input.h"
@@ -28,13 +29,14 @@ struct run_context {
   run_context& operator=(const run_context&) = delete;
 
   // Track i (from 0) is written: every track without a selection, else those it keeps.
-  bool track_selected(int i) const { return !trkflag || (i < static_cast<int>(tocopy.size()) && tocopy[static_cast<size_t>(i)]); }
+  bool track_selected(int i) const { return !plan.selects_tracks || (i < static_cast<int>(tocopy.size()) && tocopy[static_cast<size_t>(i)]); }
   // A format 1 file's first track holds its tempo map: a track selection that leaves it out
   // (a list without it, or an exclusion of it) still gets its meta events, so the excerpt keeps
   // its speed.
-  bool keeps_tempo_track() const { return header.format == 1 && trkflag && !track_selected(0); }
+  bool keeps_tempo_track() const { return header.format == 1 && plan.selects_tracks && !track_selected(0); }
 
   const options& opts;
+  const run_plan plan;
   std::string input_name;  // as errors name the input
   int current_track = 0;   // the track being read (from 1), 0 outside the tracks
   messages texts;
@@ -48,8 +50,6 @@ struct run_context {
   // The selection.
   std::vector<bool> tocopy;       // track i (from 0) is written, when tracks were selected
   std::array<bool, 16> ctocopy;   // channel c (from 0) is copied
-  bool trkflag = false;           // a track list or a track exclusion was given
-  bool chnflag = false;           // a channel list or a channel exclusion was given
   interval bounds;
   copy_filter filter{bounds, ctocopy, track, msg, texts};
 };
@@ -59,7 +59,7 @@ struct run_context {
 double run_sequence(run_context& run, byte_sink& out);
 
 // The start of every mode: the container and the header read, the tempo and bar maps' division,
-// the beat bounds in ticks.
+// the bounds in beats in ticks.
 void read_header(run_context& run);
 // The tracks of the list (every track without one), less those excluded, checked against the
 // header; fatal for a track the file does not have.

@@ -3,35 +3,51 @@
 
 #include <algorithm>
 #include <climits>
+#include <cfloat>
 #include <cmath>
 #include <string>
 
 #include "common/errors.h"
+#include "cut/plan.h"
 #include "smf/header.h"
 #include "tempo/prescan.h"
 
 namespace tracksnip {
 
-static int32_t beats_to_tick(float beats, int division) {
-  return beats < 0 ? -1 : to_tick(static_cast<double>(beats) * division);
+float single_precision(double x) {
+  if (std::fabs(x) > static_cast<double>(FLT_MAX)) return x > 0 ? HUGE_VALF : -HUGE_VALF;
+  return static_cast<float>(x);
+}
+
+static int32_t beats_to_tick(const bound::beats& b, int division) {
+  return to_tick(static_cast<double>(single_precision(b.quarters)) * division);
+}
+
+interval tick_bounds(const options& o) {
+  interval ticks;
+  if (const bound::ticks* t = bound_as<bound::ticks>(o.start)) ticks.start_tick = t->tick;
+  if (const bound::ticks* t = bound_as<bound::ticks>(o.end)) ticks.end_tick = t->tick;
+  return ticks;
 }
 
 void check_beat_division(int division) {
   if (smpte_division(division)) fatal("beat positions need a division in ticks per quarter note");
 }
 
-void convert_beat_bounds(interval& bounds, float start_beats, float end_beats, int division) {
+void convert_beat_bounds(interval& bounds, const options& o, int division) {
   check_beat_division(division);
-  bounds.start_tick = beats_to_tick(start_beats, division);
-  bounds.end_tick = beats_to_tick(end_beats, division);
+  if (const bound::beats* b = bound_as<bound::beats>(o.start)) bounds.start_tick = beats_to_tick(*b, division);
+  if (const bound::beats* b = bound_as<bound::beats>(o.end)) bounds.end_tick = beats_to_tick(*b, division);
 }
 
 void setup_time_window(smf_input& in, message_buffer& msg, tempo_map& map, bar_map& bars,
-                       interval& bounds, float start_seconds, float end_seconds) {
+                       interval& bounds, const options& o) {
   map.reset_tempo_map();
   prescan_first_track(in, msg, map, bars);
-  if (start_seconds >= 0) bounds.start_tick = map.seconds_to_tick(start_seconds);
-  if (end_seconds >= 0) bounds.end_tick = map.seconds_to_tick(end_seconds);
+  if (const bound::seconds* s = bound_as<bound::seconds>(o.start))
+    bounds.start_tick = map.seconds_to_tick(single_precision(s->time));
+  if (const bound::seconds* s = bound_as<bound::seconds>(o.end))
+    bounds.end_tick = map.seconds_to_tick(single_precision(s->time));
 }
 
 void check_interval(const interval& bounds) {

@@ -8,17 +8,23 @@
 #include "smf/msgbuf.h"
 #include "tempo/bar_map.h"
 #include "tempo/tempo_map.h"
+#include "tracksnip/tracksnip.h"
 
 namespace tracksnip {
 
 // Beat positions need a division in ticks per quarter note: fatal for an SMPTE division.
 void check_beat_division(int division);
-// Beat bounds replace both tick bounds (a negative beat bound leaves its tick bound unset).
-void convert_beat_bounds(interval& bounds, float start_beats, float end_beats, int division);
+// Beats and seconds are taken in single precision, as the command line reads them; a number
+// beyond that range becomes an infinity.
+float single_precision(double x);
+// The ends that the options give in ticks; the others unset.
+interval tick_bounds(const options& o);
+// The ends that the options give in beats, in ticks through the division.
+void convert_beat_bounds(interval& bounds, const options& o, int division);
 // Start of the copy: resets the tempo map, prescans the first track into it and the bar map,
-// and converts the seconds bounds (those of 0 or more) into tick bounds.
+// and turns the ends that the options give in seconds into ticks.
 void setup_time_window(smf_input& in, message_buffer& msg, tempo_map& map, bar_map& bars,
-                       interval& bounds, float start_seconds, float end_seconds);
+                       interval& bounds, const options& o);
 // Both bounds set and the end before the start: a mistake, which ends the run.
 void check_interval(const interval& bounds);
 // The interval's length in seconds; an unset end is the latest time any track reached.

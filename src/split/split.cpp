@@ -35,13 +35,14 @@ piece_unit unit_of(options::piece_length::unit_kind unit) {
 piece_plan plan_pieces(run_context& run) {
   const options::piece_length& every = *run.opts.every;
   int32_t start = std::max(run.bounds.start_tick, 0);
-  double start_seconds = run.opts.start_seconds >= 0 ? run.opts.start_seconds : run.tempo.tick_to_seconds(start);
+  const bound::seconds* given = bound_as<bound::seconds>(run.opts.start);
+  double start_seconds = given ? single_precision(given->time) : run.tempo.tick_to_seconds(start);
   piece_grid grid(unit_of(every.unit), every.amount, start, start_seconds, run.tempo, run.bars,
                   run.header.division);
   int32_t end = run.bounds.end_tick;
   int32_t file_end = end >= 0 ? 0 : survey_tracks(run.in, run.msg, run.header.ntrks, run.current_track).length;
   piece_plan plan{grid, grid.count_to(end >= 0 ? end : file_end), end, file_end, {}};
-  if (run.opts.trim) {
+  if (run.plan.trim) {
     std::vector<interval> pieces;
     for (int64_t k = 1; k <= plan.count; k++) pieces.push_back(plan.grid_bounds(k));
     plan.trimmed = trim_pieces(run, std::move(pieces));
@@ -70,7 +71,7 @@ double write_single_piece(run_context& run, const piece_plan& plan, const std::s
   {
     byte_sink sink(output.stream());  // which writes its last chunk before the output is closed
     write_copy_header(run, sink);
-    copy_tracks(run, sink, copies_verbatim(run.bounds, run.chnflag, false));
+    copy_tracks(run, sink, run.plan.in_ticks().verbatim(run.bounds));
   }
   output.commit();
   double seconds = plan.seconds(run.tempo, 1);  // a verbatim copy's duration line would say 0
@@ -95,7 +96,7 @@ double commit_pieces(run_context& run, const piece_plan& plan, piece_files& file
 
 double split_sequence(run_context& run, const piece_names& names, bool remove_on_signals) {
   read_header(run);
-  if (run.trkflag) select_tracks(run);
+  if (run.plan.selects_tracks) select_tracks(run);
   set_up_interval(run);
   piece_plan plan = plan_pieces(run);
   if (plan.count == 1) return write_single_piece(run, plan, names.name(1), remove_on_signals);

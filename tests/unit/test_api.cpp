@@ -172,8 +172,9 @@ static tracksnip::result expect_pieces_are_cuts(const std::filesystem::path& dir
   double total = 0;
   for (int k = 1; k <= count; k++) {
     o.every.reset();
-    o.start_tick = (k - 1) * piece_ticks;
-    o.end_tick = k < count ? k * piece_ticks : -1;
+    o.start = tracksnip::bound{tracksnip::bound::ticks{(k - 1) * piece_ticks}};
+    o.end.reset();
+    if (k < count) o.end = tracksnip::bound{tracksnip::bound::ticks{k * piece_ticks}};
     tracksnip::result single = tracksnip::cut(o, input);
     std::ifstream piece(dir / ("p" + std::to_string(k) + ".mid"), std::ios::binary);
     EXPECT_EQ(bytes(std::istreambuf_iterator<char>(piece), {}), bytes(single.bytes.begin(), single.bytes.end())) << k;
@@ -290,7 +291,7 @@ TEST(Api, ASplitOnThreadsGivesTheWarningsAndTheErrorOfOneReading) {
   tracksnip::options o = parse({"-every", "100000ticks", "-to", "300000"});  // no survey meets the error first
   tracksnip::result split = tracksnip::cut_pieces(o, (dir / "in.mid").string(), (dir / "p%d.mid").string());
   o.every.reset();
-  o.start_tick = 200000;
+  o.start = tracksnip::bound{tracksnip::bound::ticks{200000}};
   tracksnip::result cut = tracksnip::cut_file(o, (dir / "in.mid").string(), (dir / "out.mid").string());
   EXPECT_NE(split.status, 0);
   EXPECT_EQ(split.status, cut.status);

@@ -66,7 +66,8 @@ TEST(Options, Switches) {
   EXPECT_FALSE(none.chase || none.restrike || none.trim || none.nofiller);
   options o = parse({"-nofiller", "-from", "5", "-chase", "-trim", "-restrike"}).opts;
   EXPECT_TRUE(o.chase && o.restrike && o.trim && o.nofiller);
-  EXPECT_EQ(o.start_tick, 5);
+  ASSERT_TRUE(o.start);
+  EXPECT_EQ(std::get<bound::ticks>(o.start->at).tick, 5);
   EXPECT_TRUE(parse({"-trim", "-trim"}).opts.trim);
 }
 
@@ -112,22 +113,45 @@ TEST(Options, MistakesAreErrors) {
   }
 }
 
-TEST(Options, Values) {
-  options o = parse({"-from", "42", "-to", "2147483647", "-fromsec", ".5", "-tobeat", "2.5"}).opts;
-  EXPECT_EQ(o.start_tick, 42);
-  EXPECT_EQ(o.end_tick, 2147483647);
-  EXPECT_EQ(o.start_seconds, 0.5f);
-  EXPECT_TRUE(o.use_seconds);
-  EXPECT_EQ(o.end_beats, 2.5f);
-  EXPECT_TRUE(o.use_beats);
-  o = parse({"-fromsec", "1:30.25", "-tosec", "1:02:03", "-frombar", "9:2.5", "-tomarker", "Chorus"}).opts;
-  EXPECT_EQ(o.start_seconds, 90.25f);
-  EXPECT_EQ(o.end_seconds, 3723.0f);
-  ASSERT_TRUE(o.start_bar);
-  EXPECT_EQ(o.start_bar->bar, 9);
-  EXPECT_EQ(o.start_bar->beat, 2.5);
-  EXPECT_EQ(o.end_marker, "Chorus");
-  EXPECT_EQ(parse({"-tobar", "16"}).opts.end_bar->beat, 0.0);  // the whole bar
+// A bound as a short text: its unit and value, or "none".
+static std::string describe(const std::optional<bound>& b) {
+  if (!b) return "none";
+  struct {
+    std::string operator()(const bound::ticks& t) const { return "ticks " + std::to_string(t.tick); }
+    std::string operator()(const bound::seconds& s) const { return "seconds " + testing::PrintToString(s.time); }
+    std::string operator()(const bound::beats& q) const { return "beats " + testing::PrintToString(q.quarters); }
+    std::string operator()(const bound::bar& r) const {
+      return "bar " + std::to_string(r.number) + ":" + testing::PrintToString(r.beat);
+    }
+    std::string operator()(const bound::marker_name& m) const { return "marker " + m.text; }
+  } text;
+  return std::visit(text, b->at);
+}
+
+// Each end gets one bound: seconds come before beats, a beat bound at either end drops the tick
+// bounds of both ends, and bars and markers stand alone.
+TEST(Options, Bounds) {
+  struct {
+    std::vector<std::string> args;
+    const char *start, *end;
+  } cases[] = {
+      {{}, "none", "none"},
+      {{"-from", "42", "-to", "2147483647"}, "ticks 42", "ticks 2147483647"},
+      {{"-fromsec", ".5", "-tobeat", "2.5"}, "seconds 0.5", "beats 2.5"},
+      {{"-fromsec", "1:30.25", "-tosec", "1:02:03"}, "seconds 90.25", "seconds 3723"},
+      {{"-tosec", "0.25"}, "none", "seconds 0.25"},
+      {{"-from", "5", "-fromsec", "1"}, "seconds 1", "none"},
+      {{"-to", "960", "-frombeat", "1"}, "beats 1", "none"},
+      {{"-from", "960", "-tobeat", "8", "-tosec", "2"}, "none", "seconds 2"},
+      {{"-frombar", "9:2.5", "-tomarker", "Chorus"}, "bar 9:2.5", "marker Chorus"},
+      {{"-tobar", "16", "-from", "3"}, "ticks 3", "bar 16:0"},  // the whole bar
+      {{"-from", "1", "-from", "2"}, "ticks 2", "none"},        // the last one given
+  };
+  for (const auto& c : cases) {
+    options o = parse(c.args).opts;
+    EXPECT_EQ(describe(o.start), c.start) << testing::PrintToString(c.args);
+    EXPECT_EQ(describe(o.end), c.end) << testing::PrintToString(c.args);
+  }
 }
 
 TEST(Options, PieceLengths) {
@@ -194,8 +218,8 @@ TEST(Options, ListTakesTheLastArgumentAsTheInput) {
     argv_holder a(c.args);
     parse_result p = parse_command_line(a.argc(), a.argv());
     EXPECT_TRUE(p.proceed) << testing::PrintToString(c.args);
-    EXPECT_EQ(p.opts.list, c.list) << testing::PrintToString(c.args);
-    EXPECT_EQ(p.opts.json, c.json) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.list, c.list) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.json, c.json) << testing::PrintToString(c.args);
     EXPECT_EQ(p.input, c.input) << testing::PrintToString(c.args);
     EXPECT_EQ(p.output, c.output) << testing::PrintToString(c.args);
   }

@@ -52,7 +52,7 @@ TEST(Trim, WithoutANoteInsideTheBoundsTheyStayAsGiven) {
 TEST(Trim, ADamagedInputFailsAsWithoutIt) {
   bytes broken = smf(1, 480, {from_hex("00 90 3C 40 83 60 80 3C 00") + eot, from_hex("00 90 3C 40 00 F1")});
   tracksnip::options from_1, channel_1;
-  from_1.start_tick = 1;
+  from_1.start = tracksnip::bound{tracksnip::bound::ticks{1}};
   channel_1.channels = {1};
   for (tracksnip::options o : {from_1, channel_1}) {
     tracksnip::result plain = tracksnip::cut(o, broken);
