@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs two tracksnip builds on the same inputs and option sets and reports every run where
 they behave differently: exit status, standard output, standard error, the output file (whether
-it exists, its bytes and mode) and the files left beside it.
+it exists, its bytes and mode) and the files left beside it. The differences are counted by
+option set, then the first ones shown.
 
     compare_builds.py OLD_BINARY NEW_BINARY INPUT_DIR_OR_FILE... [--jobs N] [--strip-fuzz-prefix DIR]
 
@@ -185,6 +186,11 @@ def main():
     print("inputs: %d   option sets: %d   runs compared: %d (each on both builds)   differences: %d"
           "   time: %.0f s" % (len(tasks), len(OPTION_SETS), runs, len(differences),
                                time.monotonic() - start))
+    by_set = {}
+    for _, label, _ in differences:
+        by_set[label] = by_set.get(label, 0) + 1
+    for label, count in sorted(by_set.items(), key=lambda item: -item[1]):
+        print("  %6d  %s" % (count, label))
     for path, label, what in differences[:20]:
         print("\n%s  [%s]" % (path, label))
         for line in what:

@@ -62,15 +62,14 @@ static std::string usage_text() {
 
 namespace {
 
-// The bounds as given, each option's last value, before they are resolved into one bound an end.
+// The bounds as given, each option's last value; check_one_bound leaves at most one an end.
 struct given_bounds {
   std::optional<int32_t> from, to;
   std::optional<float> fromsec, tosec, frombeat, tobeat;
   std::optional<bound::bar> frombar, tobar;
   std::optional<std::string> frommarker, tomarker;
 
-  // One end's bound. Seconds come before beats; a beat bound at either end drops the tick bounds
-  // of both; a bar or a marker is the end's only bound.
+  // One end's bound, from whichever option gave it.
   std::optional<bound> resolve(bool start) const {
     const auto& sec = start ? fromsec : tosec;
     const auto& beat = start ? frombeat : tobeat;
@@ -81,7 +80,7 @@ struct given_bounds {
     if (mark) return bound{bound::marker_name{*mark}};
     if (sec) return bound{bound::seconds{*sec}};
     if (beat) return bound{bound::beats{*beat}};
-    if (tick && !frombeat && !tobeat) return bound{bound::ticks{*tick}};
+    if (tick) return bound{bound::ticks{*tick}};
     return std::nullopt;
   }
 };
@@ -125,16 +124,15 @@ bool takes_value(const std::string& arg) {
   return false;
 }
 
-// A bound in bars or at a marker leaves no room for another bound at the same end: which of
-// them should win would be a guess. The given options are the names in command-line order.
+// Each end takes one bound: two options for one end would leave a guess at which one is meant
+// (the same option again just wins, as any option does). The given options are the names in
+// command-line order.
 void check_one_bound(const std::vector<std::string>& given, const char* const (&names)[5]) {
   std::vector<std::string> used;
   for (const std::string& g : given)
     for (const char* n : names)
       if (g == n && std::find(used.begin(), used.end(), g) == used.end()) used.push_back(g);
-  bool exclusive = false;
-  for (const std::string& u : used) exclusive = exclusive || u == names[3] || u == names[4];
-  if (exclusive && used.size() > 1)
+  if (used.size() > 1)
     refuse(std::string("give one ") + (names[0][1] == 'f' ? "start" : "end") + " bound, not both " + used[0] +
            " and " + used[1]);
 }

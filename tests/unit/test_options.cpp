@@ -103,6 +103,14 @@ TEST(Options, MistakesAreErrors) {
       {{"-frombeat", "-2"}, "Error: -frombeat needs a number of 0 or more, not -2\n"},
       {{"-tosec", "1.2.3"}, "Error: -tosec needs a number of 0 or more, not 1.2.3\n"},
       {{"-json"}, "Error: -json goes with -list\n"},
+      // two options for one end, in every unit
+      {{"-from", "5", "-fromsec", "1"}, "Error: give one start bound, not both -from and -fromsec\n"},
+      {{"-fromsec", "1", "-from", "5"}, "Error: give one start bound, not both -fromsec and -from\n"},
+      {{"-frombeat", "1", "-from", "5", "-from", "6"}, "Error: give one start bound, not both -frombeat and -from\n"},
+      {{"-to", "9", "-tobeat", "8"}, "Error: give one end bound, not both -to and -tobeat\n"},
+      {{"-tosec", "3", "-tobeat", "2"}, "Error: give one end bound, not both -tosec and -tobeat\n"},
+      {{"-tobar", "3", "-tomarker", "x"}, "Error: give one end bound, not both -tobar and -tomarker\n"},
+      {{"-frommarker", "a", "-frombar", "2"}, "Error: give one start bound, not both -frommarker and -frombar\n"},
   };
   for (const auto& c : cases) {
     parse_result p = parse(c.args);
@@ -128,8 +136,7 @@ static std::string describe(const std::optional<bound>& b) {
   return std::visit(text, b->at);
 }
 
-// Each end gets one bound: seconds come before beats, a beat bound at either end drops the tick
-// bounds of both ends, and bars and markers stand alone.
+// Each end gets the bound its one option gives, in any unit, whatever the other end's is.
 TEST(Options, Bounds) {
   struct {
     std::vector<std::string> args;
@@ -140,9 +147,8 @@ TEST(Options, Bounds) {
       {{"-fromsec", ".5", "-tobeat", "2.5"}, "seconds 0.5", "beats 2.5"},
       {{"-fromsec", "1:30.25", "-tosec", "1:02:03"}, "seconds 90.25", "seconds 3723"},
       {{"-tosec", "0.25"}, "none", "seconds 0.25"},
-      {{"-from", "5", "-fromsec", "1"}, "seconds 1", "none"},
-      {{"-to", "960", "-frombeat", "1"}, "beats 1", "none"},
-      {{"-from", "960", "-tobeat", "8", "-tosec", "2"}, "none", "seconds 2"},
+      {{"-to", "960", "-frombeat", "1"}, "beats 1", "ticks 960"},
+      {{"-from", "960", "-tobeat", "8"}, "ticks 960", "beats 8"},
       {{"-frombar", "9:2.5", "-tomarker", "Chorus"}, "bar 9:2.5", "marker Chorus"},
       {{"-tobar", "16", "-from", "3"}, "ticks 3", "bar 16:0"},  // the whole bar
       {{"-from", "1", "-from", "2"}, "ticks 2", "none"},        // the last one given
