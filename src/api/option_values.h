@@ -36,8 +36,9 @@ float decimal(const char* option, const std::string& text);
 float seconds(const char* option, const std::string& text);
 // A bar from 1, or bar:beat with the beat from 1 (a fraction allowed).
 bound::bar bar_position(const char* option, const std::string& text);
-// -every's length: a number and its unit (10s, 1.5beats, 8bars, 1920ticks), or minutes and
-// seconds (1:30, 0:07.5). More than 0, and a whole number of bars or ticks.
+// -every's length: a number and its unit (10s, 1.5beats, 8bars, 1920ticks; also singular, and
+// sec, secs or seconds), or minutes and seconds (1:30, 0:07.5). More than 0, and a whole number
+// of bars or ticks.
 options::piece_length piece_length_value(const std::string& text);
 
 }  // namespace tracksnip

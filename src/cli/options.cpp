@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "api/option_values.h"
+#include "cli/help.h"
 
 namespace tracksnip {
-
-static const char version_text[] = "1.10 September 22 2006";
 
 int getarg(const char* name, int argc, char** argv) {
   int found = -1;
@@ -24,41 +23,6 @@ int getarg(const char* name, int argc, char** argv) {
 }
 
 static bool present(const char* name, int argc, char** argv) { return getarg(name, argc, argv) >= 0; }
-
-static std::string usage_text() {
-  return std::string("tracksnip version ") + version_text +
-         "\n\n"
-         "tracksnip copies selected tracks, channels, time \n"
-         "interval of the input midi file to the output file.\n\n"
-         "usage:\ntracksnip <options> input.mid output.mid\n\n"
-         "options:\n"
-         "-ver  version information\n"
-         "-trks n1,n2,..(starting from 1)\n"
-         "-chns n1,n2,..(starting from 1)\n"
-         "-from n (in midi ticks)\n"
-         "-to n   (in midi ticks)\n"
-         "-fromsec %f (in seconds)\n"
-         "-tosec %f (in seconds)\n"
-         "-frombeat %f\n"
-         "-tobeat %f\n"
-         "-replace trk,loc,val\n"
-         "-list  list what the file (or the cut) holds\n"
-         "-json  with -list: as JSON\n"
-         "-frombar b (bar from 1, or bar:beat)\n"
-         "-tobar b  (-tobar 16 holds bar 16)\n"
-         "-frommarker text\n"
-         "-tomarker text\n"
-         "-fromsec and -tosec also take m:ss and h:mm:ss\n"
-
-         "-notrks n1,n2,..(tracks to leave out)\n"
-         "-nochns n1,n2,..(channels to leave out)\n"
-         "-chase  carry controllers and bends set before the start\n"
-         "-restrike  strike again the notes sounding at the start\n"
-         "-trim  from the first note to where the last one stops\n"
-         "-nofiller  no filler note pair\n"
-         "-every LEN  split into pieces of LEN (10s, 8bars, 16beats, 1920ticks)\n";
-
-}
 
 namespace {
 
@@ -114,14 +78,56 @@ void set_option(options& o, given_bounds& b, const std::string& name, const std:
   }
 }
 
-bool takes_value(const std::string& arg) {
-  static const char* const with_value[] = {"-trks",      "-notrks",  "-chns",      "-nochns",
-                                           "-from",      "-to",      "-fromsec",   "-tosec",
-                                           "-frombeat",  "-tobeat",  "-frombar",   "-tobar",
-                                           "-frommarker", "-tomarker", "-replace",  "-every"};
-  for (const char* name : with_value)
-    if (arg == name) return true;
-  return false;
+// Every option the command line takes: whether a value follows it, and for a switch of the
+// options the member it sets.
+struct command_option {
+  const char* name;
+  bool takes_value;
+  bool options::*member = nullptr;
+};
+constexpr command_option command_options[] = {
+    {"-trks", true},       {"-notrks", true},    {"-chns", true},      {"-nochns", true},
+    {"-from", true},       {"-to", true},        {"-fromsec", true},   {"-tosec", true},
+    {"-frombeat", true},   {"-tobeat", true},    {"-frombar", true},   {"-tobar", true},
+    {"-frommarker", true}, {"-tomarker", true},  {"-replace", true},   {"-every", true},
+    {"-chase", false, &options::chase},          {"-restrike", false, &options::restrike},
+    {"-trim", false, &options::trim},            {"-nofiller", false, &options::nofiller},
+    {"-list", false},      {"-json", false},     {"-ver", false},      {"--version", false},
+    {"-h", false},         {"--help", false},
+};
+
+const command_option* find_option(const std::string& arg) {
+  for (const command_option& o : command_options)
+    if (arg == o.name) return &o;
+  return nullptr;
+}
+
+// The edits (insertions, deletions, substitutions) that turn a into b.
+size_t edit_distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); j++) row[j] = j;
+  for (size_t i = 1; i <= a.size(); i++) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); j++) {
+      size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// An argument that is no option: unknown, with the nearest option within two edits offered.
+[[noreturn]] void refuse_unknown(const std::string& arg) {
+  if (arg.empty() || arg[0] != '-') refuse("unexpected argument " + arg);
+  const char* nearest = nullptr;
+  size_t best = arg.size() >= 3 ? 3 : 0;  // a dash and a letter are too short to guess from
+  for (const command_option& o : command_options) {
+    size_t d = edit_distance(arg, o.name);
+    if (d < best) best = d, nearest = o.name;
+  }
+  refuse("unknown option " + arg + (nearest ? std::string(" (did you mean ") + nearest + "?)" : ""));
 }
 
 // Each end takes one bound: two options for one end would leave a guess at which one is meant
@@ -137,33 +143,21 @@ void check_one_bound(const std::vector<std::string>& given, const char* const (&
            " and " + used[1]);
 }
 
-// The switches: options without a value, each setting one member.
-struct switch_option {
-  const char* name;
-  bool options::*member;
-};
-constexpr switch_option switches[] = {
-    {"-chase", &options::chase},
-    {"-restrike", &options::restrike},
-    {"-trim", &options::trim},
-    {"-nofiller", &options::nofiller},
-};
-
-// Sets the switch arg names (-list and -json choose the mode); false when arg is no switch.
-bool set_switch(parse_result& r, const std::string& arg) {
-  if (arg == "-list" || arg == "-json") {
-    (arg == "-list" ? r.list : r.json) = true;
-    return true;
-  }
-  for (const switch_option& s : switches)
-    if (arg == s.name) {
-      r.opts.*s.member = true;
-      return true;
-    }
-  return false;
+// Sets the switch o (-list and -json choose the mode).
+void set_switch(parse_result& r, const command_option& o) {
+  if (o.member != nullptr)
+    r.opts.*o.member = true;
+  else
+    (o.name == std::string("-list") ? r.list : r.json) = true;
 }
 
 }  // namespace
+
+std::vector<std::string> option_names() {
+  std::vector<std::string> names;
+  for (const command_option& o : command_options) names.push_back(o.name);
+  return names;
+}
 
 parse_result parse_command_line(int argc, char** argv) {
   parse_result r;
@@ -173,12 +167,12 @@ parse_result parse_command_line(int argc, char** argv) {
   }
   if (present("--help", argc, argv) || present("-h", argc, argv)) {
     r.status = present("--help", argc, argv) ? 0 : 1;  // a request for help is no failure
-    r.out_text = usage_text();
+    r.out_text = present("--help", argc, argv) ? help_text() : usage_text();
     return r;
   }
   r.status = 1;
   if (argc < 3) {
-    r.err_text = usage_text();
+    r.err_text = "Error: give an input and an output file\n" + usage_text();
     return r;
   }
   bool list = false;
@@ -189,9 +183,17 @@ parse_result parse_command_line(int argc, char** argv) {
   try {
     for (int k = 1; k < files; k++) {
       std::string arg = argv[k];
-      if (set_switch(r, arg)) continue;
-      if (!takes_value(arg)) refuse((arg[0] == '-' ? "unknown option " : "unexpected argument ") + arg);
-      if (k + 1 >= files) refuse(arg + " needs a value");
+      const command_option* o = find_option(arg);
+      if (o == nullptr) refuse_unknown(arg);
+      if (!o->takes_value) {
+        set_switch(r, *o);
+        continue;
+      }
+      // The value would be a file name: the value, or the file, is missing.
+      if (k + 1 >= files)
+        refuse(arg + " needs a value, or the " +
+               (list ? "input file is missing (the last argument is the input)"
+                     : "output file is missing (the last two arguments are the input and the output)"));
       set_option(r.opts, bounds, arg, argv[++k]);
       given.push_back(arg);
     }

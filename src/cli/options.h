@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tracksnip/tracksnip.h"
 
@@ -22,6 +23,8 @@ struct parse_result {
 };
 parse_result parse_command_line(int argc, char** argv);
 
+// The names of every option the command line takes.
+std::vector<std::string> option_names();
 // Position in argv of the argument after the last one equal to name, or -1.
 int getarg(const char* name, int argc, char** argv);
 

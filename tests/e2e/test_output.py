@@ -16,14 +16,19 @@ BROKEN = smf(0, 480, track(ev(0, 0x90, 60)))  # ends inside an event
 class Texts(TempDirTest):
     def test_version_and_usage(self):
         self.assertEqual(run(["-ver"]), (0, b"1.10 September 22 2006\n", ""))
-        status, out, err = run([])  # too few arguments: the usage as an error
+        status, out, err = run([])  # too few arguments: the reason, then the usage, as an error
         self.assertEqual((status, out), (1, b""))
-        self.assertTrue(err.startswith("tracksnip version 1.10 September 22 2006\n\n"))
+        reason = "Error: give an input and an output file\n"
+        self.assertTrue(err.startswith(reason + "tracksnip version 1.10 September 22 2006\n\n"))
         self.assertIn("-tobeat %f\n-replace trk,loc,val\n-list  list what the file (or the cut) holds\n", err)
         self.assertTrue(err.endswith("-nofiller  no filler note pair\n"
                                      "-every LEN  split into pieces of LEN (10s, 8bars, 16beats, 1920ticks)\n"))
-        self.assertEqual(run(["--help", "a", "b"]), (0, err.encode(), ""))  # asked for
-        self.assertEqual(run(["-h", "a", "b"]), (1, err.encode(), ""))
+        usage = err[len(reason):].encode()
+        self.assertEqual(run(["-h", "a", "b"]), (1, usage, ""))
+        self.assertEqual(run(["song.mid"]), (1, b"", err))
+        status, helped, errors = run(["--help"])  # asked for: the whole help
+        self.assertEqual((status, errors), (0, ""))
+        self.assertTrue(helped.startswith(b"tracksnip: ") and b"\nexamples:\n" in helped)
         self.assertEqual(run(["--version"])[:2], (0, b"1.10 September 22 2006\n"))
 
     def test_missing_or_unreadable_input(self):

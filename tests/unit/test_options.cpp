@@ -1,6 +1,10 @@
 // The command line: lookup, values as the formatted scan reads them, version and usage.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
+#include "cli/help.h"
 #include "cli/options.h"
 #include "helpers.h"
 
@@ -76,8 +80,11 @@ TEST(Options, MistakesAreErrors) {
     std::vector<std::string> args;  // before the two file names
     const char* err;
   } cases[] = {
-      {{"-fromsecs", "3"}, "Error: unknown option -fromsecs\n"},
-      {{"--chns", "1"}, "Error: unknown option --chns\n"},
+      {{"-fromsecs", "3"}, "Error: unknown option -fromsecs (did you mean -fromsec?)\n"},
+      {{"--chns", "1"}, "Error: unknown option --chns (did you mean -chns?)\n"},
+      {{"-trak", "1"}, "Error: unknown option -trak (did you mean -trks?)\n"},
+      {{"-everyy", "1s"}, "Error: unknown option -everyy (did you mean -every?)\n"},
+      {{"-verbose"}, "Error: unknown option -verbose\n"},  // nothing within two edits
       {{"-"}, "Error: unknown option -\n"},
       {{"stray"}, "Error: unexpected argument stray\n"},
       {{"-from", "5", "6"}, "Error: unexpected argument 6\n"},
@@ -91,9 +98,11 @@ TEST(Options, MistakesAreErrors) {
       {{"-chns", "0-2"}, "Error: channels are numbered 1 to 16, not 0\n"},
       {{"-nochns", "17"}, "Error: channels are numbered 1 to 16, not 17\n"},
       {{"-notrks", "1-x"}, "Error: -notrks needs a list of numbers such as 1,3-5, not 1-x\n"},
-      {{"-nochns"}, "Error: -nochns needs a value\n"},
+      {{"-nochns"},
+       "Error: -nochns needs a value, or the output file is missing (the last two arguments are the input and "
+       "the output)\n"},
       {{"-nofiller", "1"}, "Error: unexpected argument 1\n"},  // a switch takes no value
-      {{"-Chase"}, "Error: unknown option -Chase\n"},
+      {{"-Chase"}, "Error: unknown option -Chase (did you mean -chase?)\n"},
       {{"-from", "x"}, "Error: -from needs a whole number of ticks (0 or more), not x\n"},
       {{"-to", "-5"}, "Error: -to needs a whole number of ticks (0 or more), not -5\n"},
       {{"-from", " 42abc"}, "Error: -from needs a whole number of ticks (0 or more), not  42abc\n"},
@@ -170,6 +179,9 @@ TEST(Options, PieceLengths) {
       {"10s", length::seconds, 10},    {"0.5s", length::seconds, 0.5},     {"1:30", length::seconds, 90},
       {"0:07.5", length::seconds, 7.5}, {"16beats", length::beats, 16},   {"1.5beats", length::beats, 1.5},
       {"8bars", length::bars, 8},      {"1920ticks", length::ticks, 1920},
+      {"1bar", length::bars, 1},       {"8bar", length::bars, 8},          {"16beat", length::beats, 16},
+      {"480tick", length::ticks, 480}, {"10sec", length::seconds, 10},     {"10secs", length::seconds, 10},
+      {"2.5seconds", length::seconds, 2.5},
   };
   for (const auto& c : cases) {
     parse_result p = parse({"-every", c.value});
@@ -180,7 +192,7 @@ TEST(Options, PieceLengths) {
   }
   EXPECT_FALSE(parse({}).opts.every);
   for (const char* wrong : {"10", "s", "0s", "0:00", "-5s", "1.5ticks", "2.5bars", "0ticks", "10m", "10 s", "1:60",
-                            "1:", ":30", "1:30s", "2147483648ticks", "beats", "1e3s"}) {
+                            "1:", ":30", "1:30s", "2147483648ticks", "beats", "1e3s", "10second", "1.5bar", "10ssec"}) {
     parse_result p = parse({"-every", wrong});
     EXPECT_FALSE(p.proceed) << wrong;
     EXPECT_EQ(p.err_text, std::string("Error: -every needs a length such as 10s, 8bars, 16beats or 1920ticks, not ") +
@@ -194,7 +206,9 @@ TEST(Options, AnOptionWhoseValueWouldBeAFileNameNeedsAValue) {
     argv_holder a(args);
     parse_result p = parse_command_line(a.argc(), a.argv());
     EXPECT_FALSE(p.proceed);
-    EXPECT_EQ(p.err_text, "Error: " + args[args.size() - 3] + " needs a value\n");
+    EXPECT_EQ(p.err_text, "Error: " + args[args.size() - 3] +
+                              " needs a value, or the output file is missing (the last two arguments are the input "
+                              "and the output)\n");
   }
 }
 
@@ -269,21 +283,23 @@ static const char usage[] =
 
 
 TEST(Options, VersionAndUsage) {
+  const std::string too_few = std::string("Error: give an input and an output file\n") + usage;
+  const std::string help = help_text();
   struct {
     std::vector<std::string> args;
     int status;
     std::string out, err;
   } cases[] = {
-      {{"tracksnip"}, 1, "", usage},  // too few arguments: the usage as an error
-      {{"tracksnip", "in.mid"}, 1, "", usage},
+      {{"tracksnip"}, 1, "", too_few},  // too few arguments: the usage as an error
+      {{"tracksnip", "in.mid"}, 1, "", too_few},
       {{"tracksnip", "-ver"}, 0, "1.10 September 22 2006\n", ""},
       {{"tracksnip", "-h", "-ver", "a", "b"}, 0, "1.10 September 22 2006\n", ""},
       {{"tracksnip", "-h", "a", "b"}, 1, usage, ""},
       {{"tracksnip", "a", "-h"}, 1, usage, ""},  // looked up over the whole line
       {{"tracksnip", "--version"}, 0, "1.10 September 22 2006\n", ""},
-      {{"tracksnip", "--help", "a", "b"}, 0, usage, ""},  // asked for: no failure
-      {{"tracksnip", "--help"}, 0, usage, ""},
-      {{"tracksnip", "-list"}, 1, "", usage},
+      {{"tracksnip", "--help", "a", "b"}, 0, help, ""},  // asked for: no failure
+      {{"tracksnip", "--help"}, 0, help, ""},
+      {{"tracksnip", "-list"}, 1, "", too_few},
   };
   for (auto& c : cases) {
     run_result r = run_args(c.args);
@@ -291,4 +307,17 @@ TEST(Options, VersionAndUsage) {
     EXPECT_EQ(r.err, c.err) << testing::PrintToString(c.args);
     EXPECT_EQ(r.status, c.status);
   }
+}
+
+// The help names every option the parser takes, and no other.
+TEST(Options, TheHelpNamesEveryOption) {
+  std::string help = help_text();
+  std::set<std::string> named;
+  std::regex option(R"((^|[\s,(])(--?[a-z]+))");
+  for (auto m = std::sregex_iterator(help.begin(), help.end(), option); m != std::sregex_iterator(); ++m)
+    named.insert((*m)[2]);
+  std::vector<std::string> names = option_names();
+  EXPECT_EQ(named, std::set<std::string>(names.begin(), names.end()));
+  for (const std::string& line : {std::string("usage:\n"), std::string("examples:\n")})
+    EXPECT_NE(help.find(line), std::string::npos) << line;
 }
