@@ -19,7 +19,7 @@ ERROR_TEXT = re.compile(r"^Error: (premature EOF|expecting MTrk|expecting MThd|u
                         r"|unexpected running status|delta time too large|malloc error!"
                         r"|the division gives no time scale"
                         r"|beat positions need a division in ticks per quarter note"
-                        r"|replace offset -?\d+ is outside track -?\d+"
+                        r"|track -?\d+ has \d+ bytes; location \d+ is past its end"
                         r"|track \d+ is not in the file \(it has \d+ tracks\)"
                         r"|the interval ends before it starts)$")
 WHERE_TEXT = re.compile(r"^  in .+?(, track \d+)?, at byte \d+$")

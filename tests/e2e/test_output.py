@@ -68,7 +68,7 @@ class SafeOutput(TempDirTest):
         song = self.write("song.mid", SONG)
         self.write("out.mid", b"precious")
         status, _, stderr = run(["-replace", "1,999,0", song, self.path("out.mid")])
-        self.assertEqual((status, stderr), (1, "Error: replace offset 999 is outside track 1\n"))
+        self.assertEqual((status, stderr), (1, "Error: track 1 has 13 bytes; location 999 is past its end\n"))
         self.assertEqual(self.read("out.mid"), b"precious")
         self.assertEqual(self.leftovers(), [])
 

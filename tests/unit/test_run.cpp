@@ -253,26 +253,38 @@ TEST(Run, ReplaceMode) {
   bytes expected = in;
   expected[14 + 8 + note.size() + 4 + 8] = 0x90;
   EXPECT_EQ(r.output, expected);
-  for (auto [val, stored] : {std::pair{400, 0x90}, {-1, 0xFF}}) {
+  for (int val : {0, 255}) {
     r = run_tracksnip({"-replace", "0,1," + std::to_string(val)}, in);
-    EXPECT_EQ(tracks_of(r.output)[0][1], stored);
+    EXPECT_EQ(tracks_of(r.output)[0][1], val);
   }
-  r = run_tracksnip({"-replace", "5,0,1", "-chns", "2", "-from", "3"}, in);
-  EXPECT_EQ(r.output, in);
+  r = run_tracksnip({"-replace", "2,0,1", "-chns", "2", "-from", "3"}, in);  // the cut's options do not apply
+  EXPECT_EQ(tracks_of(r.output)[2][0], 1);
   r = run_tracksnip({"-replace", "0,0,0", "-trks", "4,2"}, in);
   EXPECT_EQ(header_tracks(r.output), 2);
   EXPECT_EQ(tracks_of(r.output), (std::vector<bytes>{note + eot, note + eot}));
 }
 
-TEST(Run, ReplaceOutsideTheTrackIsRefused) {
-  bytes in = smf(1, 480, {eot});
-  for (const char* request : {"0,4,1", "0,-1,1"}) {
-    run_result r = run_tracksnip({"-replace", request}, in);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_FALSE(r.wrote);
+// A patch that cannot be made is refused, and nothing is written.
+TEST(Run, ReplaceWhatCannotBeDoneIsRefused) {
+  bytes in = smf(1, 480, {eot, eot});
+  struct {
+    const char* request;
+    const char* err;
+  } cases[] = {
+      {"0,4,1", "Error: track 0 has 4 bytes; location 4 is past its end\n"},
+      {"0,-1,1", "Error: -replace needs a location of 0 or more, not -1\n"},
+      {"0,0,999", "Error: -replace needs a byte value from 0 to 255, not 999\n"},
+      {"0,0,-1", "Error: -replace needs a byte value from 0 to 255, not -1\n"},
+      {"2,0,0", "Error: track 2 is not in the file (it has 2 tracks)\n"},
+      {"99,0,0", "Error: track 99 is not in the file (it has 2 tracks)\n"},
+      {"-1,0,0", "Error: track -1 is not in the file (it has 2 tracks)\n"},
+  };
+  for (const auto& c : cases) {
+    run_result r = run_tracksnip({"-replace", c.request}, in);
+    EXPECT_EQ(r.status, 1) << c.request;
+    EXPECT_EQ(r.err, c.err) << c.request;
+    EXPECT_FALSE(r.wrote) << c.request;
   }
-  run_result r = run_tracksnip({"-replace", "0,4,1"}, in);
-  EXPECT_EQ(r.err, "Error: replace offset 4 is outside track 0\n");
 }
 
 TEST(Run, FailuresLeaveNoOutput) {
