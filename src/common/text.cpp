@@ -58,4 +58,25 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+std::string shown_in_message(std::string_view text) {
+  constexpr size_t most = 60;
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  size_t at = 0;
+  for (size_t shown = 0; at < text.size() && shown < most; shown++) {
+    file_char c = char_at(text, at);
+    if (c.utf8 && !is_control(c.code)) {
+      out.append(text.substr(at, c.length));
+    } else {
+      for (size_t i = 0; i < c.length; i++) {
+        unsigned char b = static_cast<unsigned char>(text[at + i]);
+        out += {'\\', 'x', hex[b >> 4], hex[b & 15]};
+      }
+    }
+    at += c.length;
+  }
+  if (at < text.size()) out += "\u2026";
+  return out;
+}
+
 }  // namespace tracksnip

@@ -24,4 +24,8 @@ inline bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0);
 // Appends c in UTF-8.
 void append_utf8(std::string& out, char32_t c);
 
+// Text from the file as a message shows it: its printable characters as they are, every other
+// byte as \xNN, and at most 60 characters of it, then "…".
+std::string shown_in_message(std::string_view text);
+
 }  // namespace tracksnip

@@ -5,19 +5,64 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/errors.h"
+#include "common/text.h"
 #include "cut/survey.h"
 
 namespace tracksnip {
 
-// The tick of the earliest marker with this text (a tie goes to the lower track).
-static int32_t marker_tick(const file_survey& survey, const std::string& text) {
-  for (const marker& m : survey.markers)
-    if (m.text == text) return m.tick;
-  std::string known;
-  for (const marker& m : survey.markers) known += (known.empty() ? "\"" : ", \"") + m.text + "\"";
-  fatal("no marker \"" + text + "\" in the file (" + (known.empty() ? "it has none" : "markers: " + known) + ")");
+static bool same_ignoring_case(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The markers named name, in time order: those whose text is name, or else those whose text is
+// name but for the case of its letters.
+static std::vector<const marker*> named(const file_survey& survey, std::string_view name) {
+  std::vector<const marker*> exact, any_case;
+  for (const marker& m : survey.markers) {
+    if (m.text == name) exact.push_back(&m);
+    if (same_ignoring_case(m.text, name)) any_case.push_back(&m);
+  }
+  return exact.empty() ? any_case : exact;
+}
+
+// The markers as the error lists them: each text once, in time order, with its count where repeated.
+static std::string marker_list(const file_survey& survey) {
+  std::vector<std::pair<std::string, int>> texts;
+  for (const marker& m : survey.markers) {
+    auto seen = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.first == m.text; });
+    if (seen == texts.end())
+      texts.emplace_back(m.text, 1);
+    else
+      seen->second++;
+  }
+  std::string list;
+  for (const auto& [text, count] : texts)
+    list += (list.empty() ? "\"" : ", \"") + shown_in_message(text) + "\"" +
+            (count > 1 ? " (" + std::to_string(count) + " times)" : "");
+  return list;
+}
+
+// The tick of the marker a bound names: the earliest with this text (a tie goes to the lower
+// track), or NAME#N for the N-th of those named NAME; a text that itself ends in #N is looked
+// for as it stands first.
+static int32_t marker_tick(const file_survey& survey, const std::string& name) {
+  if (std::vector<const marker*> found = named(survey, name); !found.empty()) return found.front()->tick;
+  size_t hash = name.rfind('#');
+  if (hash != std::string::npos && hash + 1 < name.size() &&
+      name.find_first_not_of("0123456789", hash + 1) == std::string::npos && name.size() - hash <= 10) {
+    std::vector<const marker*> found = named(survey, std::string_view(name).substr(0, hash));
+    size_t n = std::stoul(name.substr(hash + 1));
+    if (n >= 1 && n <= found.size()) return found[n - 1]->tick;
+  }
+  std::string known = marker_list(survey);
+  fatal("no marker \"" + shown_in_message(name) + "\" in the file (" +
+        (known.empty() ? "it has none" : "markers: " + known) + ")");
 }
 
 // The tick where a bar bound lies: a beat of a bar, or for a whole bar at the end the start of

@@ -118,10 +118,37 @@ class Bars(TempDirTest):
         tie = smf(1, 480, track(meta(100, 0x06, b"A"), eot()), track(meta(100, 0x06, b"A"), eot()))
         self.same_bytes(self.write("tie.mid", tie), ["-frommarker", "A"], ["-from", "100"])
         status, _, err = run(["-frommarker", "Verse", path, self.path("out.mid")])
-        self.assertEqual((status, err), (1, 'Error: no marker "Verse" in the file (markers: "Intro", "Chorus", '
-                                            '"Chorus", "Br\u00fccke", "Outro")\n'))
+        self.assertEqual((status, err), (1, 'Error: no marker "Verse" in the file (markers: "Intro", "Chorus" '
+                                            '(2 times), "Br\u00fccke", "Outro")\n'))
         status, _, err = run(["-tomarker", "x", self.write("plain.mid", song([])), self.path("out.mid")])
         self.assertEqual((status, err), (1, 'Error: no marker "x" in the file (it has none)\n'))
+
+    def test_markers_as_musicians_name_them(self):
+        """Exact text first, then without regard to case; NAME#N for the N-th of those named NAME,
+        in time order; a text that itself ends in #N is found as it stands first."""
+        names = [(0, b"Start"), (480, b"start"), (480, b"Start"), (480, b"Take#2"), (480, b"Take"),
+                 (480, b"Take"), (480, b"START")]
+        data = smf(1, 480, track(*[meta(d, 0x06, t) for d, t in names], eot()),
+                   track(ev(0, 0x90, 60, 64), ev(4000, 0x80, 60, 0), eot()))
+        path = self.write("named.mid", data)
+        for name, tick in [("Start", 0), ("start", 480), ("START", 2880), ("sTaRt", 0), ("Start#2", 960),
+                           ("start#1", 480), ("sTaRt#3", 960), ("Take#2", 1440), ("Take#1", 1920),
+                           ("take", 1920), ("Take#3", None), ("Start#3", None), ("Start#0", None)]:
+            if tick is None:
+                status, _, err = run(["-frommarker", name, path, self.path("out.mid")])
+                self.assertEqual(status, 1, name)
+                self.assertEqual(err, 'Error: no marker "%s" in the file (markers: "Start" (2 times), "start", '
+                                      '"Take#2", "Take" (2 times), "START")\n' % name)
+            else:
+                self.same_bytes(path, ["-frommarker", name], ["-from", str(tick)])
+
+    def test_marker_names_in_messages_are_shown_safely(self):
+        data = smf(1, 480, track(meta(0, 0x06, b"\x1b[31mred\x07\x00"), meta(0, 0x06, b"x" * 100), eot()))
+        path = self.write("raw.mid", data)
+        status, _, err = run(["-frommarker", "\x1b]0;title\x07", path, self.path("out.mid")])
+        self.assertEqual(status, 1)
+        self.assertEqual(err, 'Error: no marker "\\x1b]0;title\\x07" in the file (markers: "\\x1b[31mred\\x07\\x00", '
+                              '"%s\u2026")\n' % ("x" * 60))
 
     def test_mistakes(self):
         path = self.write("song.mid", song(METERS["4/4"], bars=4))
