@@ -37,9 +37,7 @@ void convert_musical_bounds(run_context& run) {
   bool in_bars = o.start_bar || o.end_bar;
   if (!in_bars && !o.start_marker && !o.end_marker) return;
   if (in_bars && !run.bars.has_bars()) fatal("bar positions need a division in ticks per quarter note");
-  int reading = run.current_track;
-  file_survey survey = survey_tracks(run.in, run.msg, run.header.ntrks, run.current_track);
-  run.current_track = reading;
+  file_survey survey = survey_tracks(run.in, run.msg, run.header.ntrks);
   if (o.start_marker) run.bounds.start_tick = marker_tick(survey, *o.start_marker);
   if (o.end_marker) run.bounds.end_tick = marker_tick(survey, *o.end_marker);
   if (in_bars) {

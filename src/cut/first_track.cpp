@@ -1,8 +1,6 @@
 // The first track through the filter and the prescan's consumer in one pass of the event reader.
 #include "cut/first_track.h"
 
-#include <exception>
-
 #include "cut/copy.h"
 #include "filter/channel.h"
 #include "smf/event.h"
@@ -13,22 +11,37 @@ namespace tracksnip {
 namespace {
 
 // Each event goes to the prescan's consumer, then to the filter; neither stops the reading,
-// since the filter has no end bound here.
+// since the filter has no end bound here. The pass notes whether the filter raised the error that
+// ended the reading, as the prescan's consumer raises none.
 struct first_track_pass {
   first_track_prescan& prescan;
   copy_filter& filter;
+  bool filter_failed = false;
 
+  template <class Handle>
+  [[gnu::always_inline]] void to_filter(Handle handle) {
+    try {
+      handle();
+    } catch (...) {
+      filter_failed = true;
+      throw;
+    }
+  }
   bool at(int32_t time) {
     prescan.at(time);
-    filter.at(time);
+    to_filter([&] { filter.at(time); });
     return true;
   }
-  [[gnu::always_inline]] void chanmessage(int status, int c1, int c2) { filter.chanmessage(status, c1, c2); }
+  [[gnu::always_inline]] void chanmessage(int status, int c1, int c2) {
+    to_filter([&] { filter.chanmessage(status, c1, c2); });
+  }
   void metaevent(int type) {
     prescan.metaevent(type);
-    filter.metaevent(type);
+    to_filter([&] { filter.metaevent(type); });
   }
-  void sysex() { filter.sysex(); }
+  void sysex() {
+    to_filter([&] { filter.sysex(); });
+  }
 };
 
 }  // namespace
@@ -38,37 +51,28 @@ bool reads_first_track_once(const run_context& run) {
          !copies_verbatim(run.bounds, run.chnflag, false);
 }
 
-// The prescan reads the chunk first and returns to its start: once its reading has left the
-// window it began in, the copy reads the chunk again in windows counted from its start, and so
-// do the tracks after it. The pass leaves the input's window where the copy would have left it,
-// so that every later refill, and any offset an error names, is as it would have been.
+// The filter's warnings are held until the chunk has been read, where readtrack after the
+// prescan would give them; an error ends the one reading where it is met. The filter's error
+// comes after its warnings from the events before it; an error of the reader, which the prescan
+// would have met before the filter read the track, comes without them.
 bool read_first_track_once(run_context& run) {
   smf_input& in = run.in;
   copy_filter& f = run.filter;
-  const smf_input::mark before = in.here();
-  copy_filter fresh(f);  // the filter as the track finds it
-  messages held;         // the filter's warnings, given once the chunk has been read
+  messages held;
   f.report_to(held);
+  first_track_prescan prescan{run.msg, run.tempo, run.bars};
+  first_track_pass pass{prescan, f};
   try {
     if (!f.open_track(in)) {
       f.report_to(run.texts);
       return false;
     }
-    first_track_prescan prescan{run.msg, run.tempo, run.bars};
-    first_track_pass pass{prescan, f};
     read_events(in, run.msg, pass);
-    f.end_track();
-    if (in.here().base != before.base && !in.anchor_window(before.position)) premature_eof(in);
+    pass.to_filter([&] { f.end_track(); });
   } catch (...) {
-    // Read as the prescan and then the copy would have read: a prescan error comes first, the
-    // filter's error stands where the copy meets it.
-    std::exception_ptr failure = std::current_exception();
-    if (!in.return_to(before)) std::rethrow_exception(failure);
-    run.tempo.reset_tempo_map();
-    run.bars = bar_map(run.header.division);
-    prescan_first_track(in, run.msg, run.tempo, run.bars);
-    fresh.readtrack(in);
-    std::rethrow_exception(failure);  // the same events end the same way
+    f.report_to(run.texts);
+    if (pass.filter_failed) run.texts.append(held);
+    throw;
   }
   f.report_to(run.texts);
   run.texts.append(held);

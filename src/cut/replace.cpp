@@ -14,8 +14,7 @@ static void replace_byte_in_trackdata(track_buffer& track, int loc, int val) {
 
 void replace_byte_in_file(run_context& run, int trk, int loc, int val, byte_sink& out, int n) {
   for (int i = 0; i < n; i++) {
-    run.current_track = i + 1;
-    bool present = copytrack_verbatim(run);
+    bool present = reading_track(run.in, i + 1, [&] { return copytrack_verbatim(run); });
     if (i == trk) {
       if (!present || loc < 0 || static_cast<size_t>(loc) >= run.track.length())
         fatal("replace offset " + std::to_string(loc) + " is outside track " + std::to_string(trk));
@@ -26,7 +25,6 @@ void replace_byte_in_file(run_context& run, int trk, int loc, int val, byte_sink
     else
       write_missing_track(run, i, true, out);
   }
-  run.current_track = 0;
 }
 
 }  // namespace tracksnip

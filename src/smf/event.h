@@ -114,6 +114,9 @@ struct quick_event {
 //   void metaevent(int type)                     its data are in msg
 //   void sysex()                                 msg holds 0xF0 and the data
 // Escape events (0xF7) are read and dropped. Returns the time of the last event reached.
+// An error about the input that names no byte of its own, raised while an event is read or
+// handled (from its at on), lies at that event: where its message begins, at its status byte or,
+// under running status, at its first data byte.
 // Channel messages, nearly every event, are read in a quick stretch with one bounds check each:
 // a local pointer, kept in a register, against the end of the stretch where the window and the
 // chunk hold such an event. Any other event, or one at the stretch's end, takes the general path.
@@ -122,34 +125,45 @@ int32_t read_events(smf_input& input, message_buffer& msg, Consumer& consumer) {
   int running_status = 0;
   input_cursor in(input);
   int32_t now = 0;
-  for (;;) {
-    const unsigned char* p = in.peek();
-    const unsigned char* const quick_end = in.quick_end();
-    unsigned status = static_cast<unsigned>(running_status);
-    bool stopped = false;
-    while (p < quick_end) {
-      quick_event q;
-      if (!quick_channel_event(p, status, q)) break;
-      now = wrap_add(now, q.delta);
-      if (!consumer.at(now)) {
-        p = q.message;  // the event itself stays unread
-        stopped = true;
-        break;
+  // The event being handled: in the window on the quick path, else at an offset.
+  const unsigned char* quick_at = nullptr;
+  int64_t event_at = 0;
+  try {
+    for (;;) {
+      const unsigned char* p = in.peek();
+      const unsigned char* const quick_end = in.quick_end();
+      unsigned status = static_cast<unsigned>(running_status);
+      bool stopped = false;
+      while (p < quick_end) {
+        quick_event q;
+        if (!quick_channel_event(p, status, q)) break;
+        now = wrap_add(now, q.delta);
+        quick_at = q.message;
+        if (!consumer.at(now)) {
+          p = q.message;  // the event itself stays unread
+          stopped = true;
+          break;
+        }
+        p = q.next;
+        status = q.status;
+        consumer.chanmessage(static_cast<int>(q.status), static_cast<int>(q.c1), static_cast<int>(q.c2));
       }
-      p = q.next;
-      status = q.status;
-      consumer.chanmessage(static_cast<int>(q.status), static_cast<int>(q.c1), static_cast<int>(q.c2));
+      quick_at = nullptr;
+      in.move_to(p);
+      running_status = static_cast<int>(status);
+      if (stopped || in.toberead() <= 0) break;
+      now = wrap_add(now, in.readvarinum());
+      event_at = in.offset();
+      if (!consumer.at(now)) break;
+      smf_event ev;
+      event_kind kind = read_event(in, msg, running_status, ev);
+      if (kind == event_kind::meta) consumer.metaevent(ev.type);
+      if (kind == event_kind::sysex) consumer.sysex();
+      if (kind == event_kind::channel) consumer.chanmessage(ev.status, ev.c1, ev.c2);
     }
-    in.move_to(p);
-    running_status = static_cast<int>(status);
-    if (stopped || in.toberead() <= 0) break;
-    now = wrap_add(now, in.readvarinum());
-    if (!consumer.at(now)) break;
-    smf_event ev;
-    event_kind kind = read_event(in, msg, running_status, ev);
-    if (kind == event_kind::meta) consumer.metaevent(ev.type);
-    if (kind == event_kind::sysex) consumer.sysex();
-    if (kind == event_kind::channel) consumer.chanmessage(ev.status, ev.c1, ev.c2);
+  } catch (run_failure& failure) {
+    if (failure.about_input && !failure.offset) failure.offset = quick_at ? in.offset_of(quick_at) : event_at;
+    throw;
   }
   in.publish();
   return now;

@@ -124,3 +124,7 @@ run_result run_tracksnip(const std::vector<std::string>& options, const bytes& i
   if (r.wrote) r.output = read_file(out);
   return r;
 }
+
+std::ostream& operator<<(std::ostream& out, const ended& e) {
+  return out << '"' << e.message << "\" at byte " << e.offset;
+}

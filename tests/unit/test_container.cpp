@@ -48,7 +48,7 @@ TEST(Container, ReadsBigEndianWordsUnsigned) {
 
 TEST(Container, PrematureEndInsideAChunkIsFatal) {
   memory_input m(from_hex("00"));
-  EXPECT_EQ(fatal_message([&] { m.in.read16bit(); }), "Error: premature EOF\n");
+  EXPECT_EQ(fatal_message([&] { m.in.read16bit(); }), (ended{"premature EOF", -1}));
 }
 
 TEST(Container, ChunkTags) {
@@ -62,7 +62,7 @@ TEST(Container, ChunkTags) {
   }
   for (const char* wrong : {"MTRk", "mTrk", "XTrk", "MTrj"}) {
     memory_input m(bytes(wrong, wrong + 4));
-    EXPECT_EQ(fatal_message([&] { m.in.readmt("MTrk"); }), "Error: expecting MTrk\n") << wrong;
+    EXPECT_EQ(fatal_message([&] { m.in.readmt("MTrk"); }), (ended{"expecting MTrk", -1})) << wrong;
   }
 }
 
@@ -82,11 +82,11 @@ TEST(Container, HeaderOfAnyLength) {
   }
   for (bytes nothing : {bytes{}, bytes{'M', 'T', 'h'}}) {  // no MIDI file at all
     memory_input m(nothing);
-    EXPECT_EQ(fatal_message([&] { readheader(m.in); }), "Error: expecting MThd\n");
+    EXPECT_EQ(fatal_message([&] { readheader(m.in); }), (ended{"expecting MThd", -1}));
   }
   {
     memory_input m(chunk("MThd", from_hex("00 00 00")));
-    EXPECT_EQ(fatal_message([&] { readheader(m.in); }), "Error: premature EOF\n");
+    EXPECT_EQ(fatal_message([&] { readheader(m.in); }), (ended{"premature EOF", -1}));
   }
 }
 
