@@ -125,6 +125,12 @@ run_result run_tracksnip(const std::vector<std::string>& options, const bytes& i
   return r;
 }
 
+std::string input_as_in(std::string err) {
+  size_t at = err.find("  in ");
+  if (at != std::string::npos) err.replace(at + 5, err.find(',', at) - at - 5, "IN");
+  return err;
+}
+
 std::ostream& operator<<(std::ostream& out, const ended& e) {
   return out << '"' << e.message << "\" at byte " << e.offset;
 }

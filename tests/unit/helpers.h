@@ -69,6 +69,8 @@ struct run_result {
 run_result run_tracksnip(const std::vector<std::string>& options, const bytes& input);
 // The whole command line in-process: its exit status, with standard output and the error stream.
 run_result run_args(std::vector<std::string> args);
+// An error stream with the input's name in its location line as IN, for messages compared whole.
+std::string input_as_in(std::string err);
 
 // The error that ended a run: its message, and for an error about the input the byte it names
 // (-1 for none).

@@ -143,7 +143,7 @@ TEST(Parser, DeltaTimesWrapWithoutUndefinedBehaviour) {
 TEST(Parser, DeltaWithoutAFourByteFormIsFatal) {
   memory_input m(chunk("MTrk", from_hex("81 80 80 80 00 FF 01 00")));
   filter_bench f;
-  EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), (ended{"delta time too large", -1}));
+  EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), (ended{"delta time too large", 13}));  // the meta event
 }
 
 struct failure_case {
@@ -153,13 +153,13 @@ struct failure_case {
 
 TEST(Parser, Failures) {
   const failure_case cases[] = {
-      {"3C 40", {"unexpected running status", -1}},
-      {"00 FF 03 00 00 40", {"unexpected running status", -1}},  // no status before the meta
-      {"00 F0 00 00 40", {"unexpected running status", -1}},
-      {"00 F1 00", {"unexpected byte: 0xf1", -1}},
-      {"00 FE", {"unexpected byte: 0xfe", -1}},
-      {"00 90 3C", {"premature EOF", -1}},
-      {"00 FF 01 05 41", {"premature EOF", -1}},
+      {"3C 40", {"unexpected running status", 9}},
+      {"00 FF 03 00 00 40", {"unexpected running status", 13}},  // no status before the meta
+      {"00 F0 00 00 40", {"unexpected running status", 12}},
+      {"00 F1 00", {"unexpected byte: 0xf1", 9}},
+      {"00 FE", {"unexpected byte: 0xfe", 9}},
+      {"00 90 3C", {"premature EOF", 11}},
+      {"00 FF 01 05 41", {"premature EOF", 13}},
   };
   for (const failure_case& c : cases) {
     memory_input m(chunk("MTrk", from_hex(c.events)));
@@ -168,7 +168,7 @@ TEST(Parser, Failures) {
   }
   memory_input m(bytes{'M', 'T', 'r', 'x'});
   filter_bench f;
-  EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), (ended{"expecting MTrk", -1}));
+  EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), (ended{"expecting MTrk", 3}));
 }
 
 TEST(Parser, ForgedLengthsCostNoMemory) {
@@ -176,6 +176,6 @@ TEST(Parser, ForgedLengthsCostNoMemory) {
   // after gathering what is there.
   memory_input m(chunk("MTrk", from_hex("00 FF 01 87 FF FF FF 7F 41 42"), 0xFFFFFFF0));
   filter_bench f;
-  EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), (ended{"premature EOF", -1}));
+  EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), (ended{"premature EOF", 18}));
   EXPECT_LE(f.msg.capacity(), 256u);
 }

@@ -141,7 +141,7 @@ TEST(Prescan, ShortTempoEventReadsOnlyItsBytes) {
 
 TEST(Prescan, SharesTheParsersErrors) {
   EXPECT_EQ(fatal_message([] { prescan(chunk("MTrk", from_hex("00 F4"))); }),
-            (ended{"unexpected byte: 0xf4", -1}));
+            (ended{"unexpected byte: 0xf4", 9}));
 }
 
 TEST(Prescan, InputEndingAfterTheHeader) { EXPECT_EQ(prescan(bytes{}).size(), 1u); }
