@@ -11,37 +11,22 @@ namespace tracksnip {
 namespace {
 
 // Each event goes to the prescan's consumer, then to the filter; neither stops the reading,
-// since the filter has no end bound here. The pass notes whether the filter raised the error that
-// ended the reading, as the prescan's consumer raises none.
+// since the filter has no end bound here.
 struct first_track_pass {
   first_track_prescan& prescan;
   copy_filter& filter;
-  bool filter_failed = false;
 
-  template <class Handle>
-  [[gnu::always_inline]] void to_filter(Handle handle) {
-    try {
-      handle();
-    } catch (...) {
-      filter_failed = true;
-      throw;
-    }
-  }
   bool at(int32_t time) {
     prescan.at(time);
-    to_filter([&] { filter.at(time); });
+    filter.at(time);
     return true;
   }
-  [[gnu::always_inline]] void chanmessage(int status, int c1, int c2) {
-    to_filter([&] { filter.chanmessage(status, c1, c2); });
-  }
+  [[gnu::always_inline]] void chanmessage(int status, int c1, int c2) { filter.chanmessage(status, c1, c2); }
   void metaevent(int type) {
     prescan.metaevent(type);
-    to_filter([&] { filter.metaevent(type); });
+    filter.metaevent(type);
   }
-  void sysex() {
-    to_filter([&] { filter.sysex(); });
-  }
+  void sysex() { filter.sysex(); }
 };
 
 }  // namespace
@@ -60,18 +45,26 @@ bool read_first_track_once(run_context& run) {
   copy_filter& f = run.filter;
   messages held;
   f.report_to(held);
-  first_track_prescan prescan{run.msg, run.tempo, run.bars};
-  first_track_pass pass{prescan, f};
+  bool filter_failed = false;  // the prescan's consumer raises no error: a handler's is the filter's
   try {
     if (!f.open_track(in)) {
       f.report_to(run.texts);
       return false;
     }
-    read_events(in, run.msg, pass);
-    pass.to_filter([&] { f.end_track(); });
+    first_track_prescan prescan{run.msg, run.tempo, run.bars};
+    first_track_pass pass{prescan, f};
+    event_place place;
+    try {
+      read_event_loop(in, run.msg, pass, place);
+    } catch (run_failure& failure) {
+      filter_failed = name_event(failure, in, place);
+      throw;
+    }
+    filter_failed = true;
+    f.end_track();
   } catch (...) {
     f.report_to(run.texts);
-    if (pass.filter_failed) run.texts.append(held);
+    if (filter_failed) run.texts.append(held);
     throw;
   }
   f.report_to(run.texts);

@@ -65,6 +65,8 @@ class smf_input {
 
   // The offset of the next byte, and a return to any offset that holds a byte (or the end).
   int64_t position() const { return base + (ptr - start); }
+  // The offset of p, a point in the window.
+  int64_t offset_in_window(const unsigned char* p) const { return base + (p - start); }
   bool seek(int64_t offset);
   // Bytes of the input not read yet.
   int64_t left() const {
@@ -150,9 +152,8 @@ class input_cursor {
   // The bytes in the window from the cursor on, for a reader that checks their number once.
   size_t room() const { return static_cast<size_t>(end - p); }
   const unsigned char* peek() const { return p; }
-  // The input's offset of the cursor, and of q, a point in the window.
-  int64_t offset() const { return offset_of(p); }
-  int64_t offset_of(const unsigned char* q) const { return in.base + (q - in.start); }
+  // The input's offset of the cursor.
+  int64_t offset() const { return in.offset_in_window(p); }
   // Events that start before this point take the quick path: each has 8 bytes of the window
   // from its start on, and starts inside the chunk. The cursor itself when none does.
   const unsigned char* quick_end() const {
