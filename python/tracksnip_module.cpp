@@ -150,7 +150,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 // A run that did not complete raises tracksnip.Error with what it printed on the error stream:
-// its warnings, then its error's lines. Of a complete run, the warnings are issued as one
+// its warnings, then its error's lines. Of a complete run, the warnings are given as one
 // tracksnip.Warning.
 void report(const tracksnip::result& r) {
   if (r.error) {
