@@ -145,23 +145,25 @@ std::string message_of(std::string text) {
   return text;
 }
 
-// text without suffix at its end, if it ends so.
-std::string without_suffix(const std::string& text, const std::string& suffix) {
-  bool ends = text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-  return ends ? text.substr(0, text.size() - suffix.size()) : text;
+// Lines as one Python message, one line end between them.
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  return text;
 }
 
-// A run that did not complete raises tracksnip.Error with the text it printed on the error
-// stream (or, for the failures to open a file, which go to standard output, that text). Of a
-// complete run, whatever it printed beside its duration line is issued as a tracksnip.Warning.
+// A run that did not complete raises tracksnip.Error with what it printed on the error stream:
+// its warnings, then its error's lines. Of a complete run, the warnings are given as one
+// tracksnip.Warning.
 void report(const tracksnip::result& r) {
-  if (r.status != 0) throw run_failed(message_of(r.err_text.empty() ? r.out_text : r.err_text));
-  char line[400];  // the duration line as the run prints it, in fixed notation
-  std::snprintf(line, sizeof line, "%f\n", r.duration);
-  std::string extra = without_suffix(r.out_text, line) + without_suffix(r.err_text, line);
-  if (extra.empty()) return;
+  if (r.error) {
+    std::vector<std::string> lines = r.warnings;
+    lines.push_back(r.error->text);
+    throw run_failed(joined(lines));
+  }
+  if (r.warnings.empty()) return;
   py::object warning = py::module_::import("tracksnip").attr("Warning");
-  if (PyErr_WarnEx(warning.ptr(), message_of(extra).c_str(), 1) < 0) throw py::error_already_set();
+  if (PyErr_WarnEx(warning.ptr(), joined(r.warnings).c_str(), 1) < 0) throw py::error_already_set();
 }
 
 // An input this small is cut in less time than handing the GIL to a waiting thread and taking it
@@ -207,19 +209,9 @@ py::list cut_pieces(const tracksnip::options& base, const std::filesystem::path&
     py::gil_scoped_release released;
     r = tracksnip::cut_pieces(opts, src.string(), pattern.string());
   }
-  if (r.status != 0) throw run_failed(message_of(r.err_text.empty() ? r.out_text : r.err_text));
+  report(r);
   py::list pieces;
-  std::string_view lines = r.out_text;
-  while (!lines.empty()) {
-    std::string_view line = lines.substr(0, lines.find('\n'));
-    lines.remove_prefix(std::min(lines.size(), line.size() + 1));
-    size_t space = line.rfind(' ');
-    pieces.append(py::make_tuple(std::string(line.substr(0, space)), std::stod(std::string(line.substr(space + 1)))));
-  }
-  if (!r.err_text.empty()) {
-    py::object warning = py::module_::import("tracksnip").attr("Warning");
-    if (PyErr_WarnEx(warning.ptr(), message_of(r.err_text).c_str(), 1) < 0) throw py::error_already_set();
-  }
+  for (const tracksnip::piece& p : r.pieces) pieces.append(py::make_tuple(p.name, p.seconds));
   return pieces;
 }
 
@@ -233,7 +225,7 @@ py::object listing(const tracksnip::options& opts, const py::bytes& data) {
     py::gil_scoped_release released;
     r = tracksnip::list(opts, {reinterpret_cast<const std::uint8_t*>(input.data()), input.size()}, true);
   }
-  if (r.out_text.empty()) throw run_failed(message_of(r.err_text));
+  if (r.error) report(r);
   return py::module_::import("json").attr("loads")(r.out_text);
 }
 

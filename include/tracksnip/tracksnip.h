@@ -84,15 +84,37 @@ struct options {
   std::optional<piece_length> every;
 };
 
+// The error that ended a run.
+struct run_error {
+  std::string message;  // what went wrong, without "Error: " and line end
+  // Where it lies in the input's MIDI file: the track (from 1; 0 outside the tracks) and the
+  // byte, that of the event being read when the error is one of its contents; no byte for an
+  // error that is not about the input's contents (a request, memory, a file).
+  int track = 0;
+  std::optional<int64_t> offset;
+  std::string text;  // the lines the run printed for it (the location line too), without the last line end
+};
+
+// A piece that cut_pieces wrote: its file name and its length in seconds, as its line says.
+struct piece {
+  std::string name;
+  double seconds = 0.0;
+};
+
 // The outcome of a run: its exit status (0 complete, 1 an error, 2 the output could not be
 // opened), the texts it printed for standard output (the duration line) and for the error
 // stream (warnings, the error that ended it), the interval's length in seconds, and, for a cut
-// into memory, the output file's bytes (empty unless status is 0).
+// into memory, the output file's bytes (empty unless status is 0). The same apart: the
+// warnings, each line as printed (those of the reader with their "Error: ") without its line
+// end, in order; the error that ended the run, if one did; the pieces of a split, in order.
 struct result {
   int status = 0;
   std::string out_text, err_text;
   double duration = 0.0;
   std::vector<std::uint8_t> bytes;
+  std::vector<std::string> warnings;
+  std::optional<run_error> error;
+  std::vector<piece> pieces;
 };
 
 // A cut of a MIDI file held in memory; the output file is result.bytes.

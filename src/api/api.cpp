@@ -8,7 +8,7 @@
 #include "cut/run.h"
 #include "split/split.h"
 #include "api/entry_points.h"
-#include "common/run_end.h"
+#include "common/failure.h"
 #include "listing/json_listing.h"
 #include "listing/reader.h"
 #include "listing/text_listing.h"
@@ -20,45 +20,47 @@ namespace tracksnip {
 // How errors name an input file.
 static std::string display_name(const std::string& name) { return name == "-" ? "standard input" : name; }
 
+// The lines an error prints: "Error: <message>" (the failures to open a file have no "Error: "),
+// and for an error about the input's contents where it lies, in the input named so:
+// "  in <input>, track <n>, at byte <offset>" (no track outside the tracks).
+static std::string error_lines(const run_failure& f, const std::string& input) {
+  std::string text = (f.labelled ? "Error: " : "") + f.message;
+  if (!f.about_input) return text;
+  text += "\n  in " + input;
+  if (f.track > 0) text += ", track " + std::to_string(f.track);
+  if (f.offset) text += ", at byte " + std::to_string(*f.offset);
+  return text;
+}
+
 // Runs body (which reads the input, writes the output and fills the result's numbers); fills
-// the rest of the result from the run's texts and from whatever ended it. An error about the
-// input's contents gets the line that says where: where(offset) gives it.
-template <class Body, class Where>
-static result run_guarded(messages& texts, Body body, Where where) {
+// the rest of the result from the run's texts and from the error that ended it, if one did,
+// which is printed last on the error stream, naming the input as input.
+template <class Body>
+static result run_guarded(messages& texts, const std::string& input, Body body) {
   result r;
   try {
     body(r);
-  } catch (const run_end& end) {
-    r.status = end.status;
-    if (end.on_error_stream)
-      texts.warn(end.message);
-    else
-      texts.say(end.message);
-    if (end.about_input) texts.warn(where(end.offset));
+  } catch (const run_failure& f) {
+    r.status = f.status;
+    r.error = run_error{f.message, f.track, f.offset, error_lines(f, input)};
   } catch (const std::bad_alloc&) {
     r.status = 1;
-    texts.warn("Error: malloc error!\n");
+    r.error = run_error{"malloc error!", 0, std::nullopt, "Error: malloc error!"};
   }
+  if (r.error) texts.err_text += r.error->text + "\n";
   r.out_text = std::move(texts.out_text);
   r.err_text = std::move(texts.err_text);
+  r.warnings = std::move(texts.warnings);
   return r;
-}
-
-// run_guarded for a run of its context: an error about the input says where in it it lies.
-template <class Body>
-static result run_guarded(run_context& run, Body body) {
-  return run_guarded(run.texts, body,
-                     [&](int64_t offset) { return input_location(run, offset >= 0 ? offset : run.in.position()); });
 }
 
 // A cut into memory of the input that attach(smf_input&) opens; the duration line is not said.
 template <class Attach>
 static result cut_into_memory(const options& opts, Attach attach, const std::string& name, size_t expected_size) {
   run_context run(opts);
-  run.input_name = name;
   std::vector<std::uint8_t> bytes;
   bytes.reserve(expected_size);
-  result r = run_guarded(run, [&](result& out) {
+  result r = run_guarded(run.texts, name, [&](result& out) {
     attach(run.in);
     byte_sink sink(bytes);
     out.duration = run_sequence(run, sink);
@@ -77,8 +79,7 @@ result cut(const options& opts, std::span<const std::uint8_t> input) {
 result cut_files(const options& opts, const std::string& in, const std::string& out,
                         bool remove_on_signals) {
   run_context run(opts);
-  run.input_name = display_name(in);
-  return run_guarded(run, [&](result& r) {
+  return run_guarded(run.texts, display_name(in), [&](result& r) {
     input_file input(in);
     output_file output(out, remove_on_signals);
     run.texts.out_to_err = output.is_standard_output();
@@ -103,7 +104,7 @@ static result list_input(Attach attach, const std::optional<std::string>& name, 
   message_buffer msg;
   messages texts;
   return run_guarded(
-      texts,
+      texts, name ? display_name(*name) : std::string("the input"),
       [&](result& r) {
         attach(in);
         std::optional<riff_midi> container = open_riff_midi(in);
@@ -114,10 +115,6 @@ static result list_input(Attach attach, const std::optional<std::string>& name, 
         texts.say(json ? json_listing(file) : text_listing(file));
         r.status = file.damaged ? 1 : 0;
         r.duration = file.has_seconds() ? file.tempo.tick_to_seconds(file.length) : 0.0;
-      },
-      [&](int64_t offset) {
-        return "  in " + (name ? display_name(*name) : std::string("the input")) + ", at byte " +
-               std::to_string(offset >= 0 ? offset : in.position()) + "\n";
       });
 }
 
@@ -128,6 +125,7 @@ static result list_cut(result cut_result, const std::optional<std::string>& name
   const std::vector<std::uint8_t>& bytes = cut_result.bytes;
   result r = list_input([&](smf_input& in) { in.attach_memory(bytes.data(), bytes.size()); }, name, true, json);
   r.err_text = cut_result.err_text + r.err_text;
+  r.warnings.insert(r.warnings.begin(), cut_result.warnings.begin(), cut_result.warnings.end());
   return r;
 }
 
@@ -151,14 +149,13 @@ result list_file(const options& opts, const std::string& in, bool json) {
 result split_files(const options& opts, const std::string& in, const std::string& out_pattern,
                           bool remove_on_signals) {
   run_context run(opts);
-  run.input_name = display_name(in);
-  return run_guarded(run, [&](result& r) {
+  return run_guarded(run.texts, display_name(in), [&](result& r) {
     if (!opts.every) fatal("a split needs the pieces' length (-every)");
     if (run.plan.replace) fatal("-every splits a cut and -replace patches a byte: give one of them");
     piece_names names(out_pattern);
     input_file input(in);
     run.in.attach_file(input.fd(), input.size());
-    r.duration = split_sequence(run, names, remove_on_signals);
+    r.duration = split_sequence(run, names, remove_on_signals, r.pieces);
   });
 }
 

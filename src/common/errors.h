@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/messages.h"
@@ -9,8 +10,8 @@
 namespace tracksnip {
 
 // "Error: <text>" on the error stream, and the run ends with status 1. The error is about the
-// input's contents, at offset (-1: where the reader stands); the run says where.
-[[noreturn]] void mferror(const std::string& text, int64_t offset = -1);
+// input's contents, at offset; without one, at the event being read.
+[[noreturn]] void mferror(const std::string& text, std::optional<int64_t> offset = std::nullopt);
 // The same for an error that is not about the input's contents (memory, a request).
 [[noreturn]] void fatal(const std::string& text);
 [[noreturn]] void out_of_memory();

@@ -85,9 +85,7 @@ void convert_musical_bounds(run_context& run) {
   const auto* end_marker = bound_as<bound::marker_name>(run.opts.end);
   bool in_bars = start_bar || end_bar;
   if (in_bars && !run.bars.has_bars()) fatal("bar positions need a division in ticks per quarter note");
-  int reading = run.current_track;
-  file_survey survey = survey_tracks(run.in, run.msg, run.header.ntrks, run.current_track);
-  run.current_track = reading;
+  file_survey survey = survey_tracks(run.in, run.msg, run.header.ntrks);
   if (start_marker) run.bounds.start_tick = marker_tick(survey, start_marker->text);
   if (end_marker) run.bounds.end_tick = marker_tick(survey, end_marker->text);
   if (in_bars) {

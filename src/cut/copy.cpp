@@ -91,9 +91,10 @@ static void copy_tempo_track(run_context& run, byte_sink& out, bool verbatim, bo
 }
 
 void set_up_interval(run_context& run) {
-  run.current_track = 1;
-  setup_time_window(run.in, run.msg, run.tempo, run.bars, run.bounds, run.opts);
-  convert_musical_bounds(run);
+  reading_track(run.in, 1, [&] {
+    setup_time_window(run.in, run.msg, run.tempo, run.bars, run.bounds, run.opts);
+    convert_musical_bounds(run);
+  });
   check_interval(run.bounds);
 }
 
@@ -151,16 +152,13 @@ class track_ahead {
   }
   // Once the run has read the track before this one: false when the reading ahead does not
   // count. Else its texts and reach are the run's, its chunk is written when selected, and the
-  // run's input stands where one reading of the track leaves it, with the window that reading
-  // would hold (read on from the run's window), so that later refills, and the offset that a
-  // later error names, are one reading's.
+  // run's input stands where one reading of the track leaves it.
   bool take(run_context& run, byte_sink& out) {
     if (!read_whole || run.in.position() != from) return false;
     run.texts.append(texts);
     run.filter.max_currtime = std::max(run.filter.max_currtime, filter.max_currtime);
     if (run.track_selected(index)) mf_write_track_chunk(out, track);
-    int64_t origin = run.in.here().base;
-    if (!run.in.seek(stopped) || !run.in.anchor_window(origin)) mferror("cannot return to the track after");
+    if (!run.in.seek(stopped)) mferror("cannot return to the track after", stopped);
     run.in.Mf_toberead = left;
     run.in.ignore_rest_of_track();
     return true;
@@ -211,24 +209,26 @@ void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_ma
   bool pairs = static_cast<int>(places.size()) > run.header.ntrks;
   long sent = 0;
   for (int i = 0; i < run.header.ntrks;) {
-    run.current_track = i + 1;
     run.filter.nochanmsg = 1;
     bool first_gathers = gather_maps && i == 0;
     if (pairs && i + 1 < run.header.ntrks) {
-      i += copy_filtered_pair(run, i, out, first_gathers, places[static_cast<size_t>(i) + 1]);
+      i += reading_track(run.in, i + 1, [&] {
+        return copy_filtered_pair(run, i, out, first_gathers, places[static_cast<size_t>(i) + 1]);
+      });
       send_written(out, sent);
       continue;
     }
-    if (i == 0 && run.keeps_tempo_track()) {
-      copy_tempo_track(run, out, verbatim, first_gathers);
-    } else if (!verbatim) {
-      copy_filtered_track(run, i, run.track_selected(i), out, first_gathers);
-    } else if (!pass_track_chunk(run.in, run.track_selected(i) ? &out : nullptr, ahead)) {
-      write_missing_track(run, i, run.track_selected(i), out);
-    }
+    reading_track(run.in, i + 1, [&] {
+      if (i == 0 && run.keeps_tempo_track()) {
+        copy_tempo_track(run, out, verbatim, first_gathers);
+      } else if (!verbatim) {
+        copy_filtered_track(run, i, run.track_selected(i), out, first_gathers);
+      } else if (!pass_track_chunk(run.in, run.track_selected(i) ? &out : nullptr, ahead)) {
+        write_missing_track(run, i, run.track_selected(i), out);
+      }
+    });
     i++;
   }
-  run.current_track = 0;
 }
 
 }  // namespace tracksnip

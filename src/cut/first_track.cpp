@@ -1,8 +1,6 @@
 // The first track through the filter and the prescan's consumer in one pass of the event reader.
 #include "cut/first_track.h"
 
-#include <exception>
-
 #include "cut/copy.h"
 #include "filter/channel.h"
 #include "smf/event.h"
@@ -37,17 +35,16 @@ bool reads_first_track_once(const run_context& run) {
   return run.header.ntrks > 0 && run.bounds.end_tick < 0 && !run.plan.prescan && !run.plan.verbatim(run.bounds);
 }
 
-// The prescan reads the chunk first and returns to its start: once its reading has left the
-// window it began in, the copy reads the chunk again in windows counted from its start, and so
-// do the tracks after it. The pass leaves the input's window where the copy would have left it,
-// so that every later refill, and any offset an error names, is as it would have been.
+// The filter's warnings are held until the chunk has been read, where readtrack after the
+// prescan would give them; an error ends the one reading where it is met. The filter's error
+// comes after its warnings from the events before it; an error of the reader, which the prescan
+// would have met before the filter read the track, comes without them.
 bool read_first_track_once(run_context& run) {
   smf_input& in = run.in;
   copy_filter& f = run.filter;
-  const smf_input::mark before = in.here();
-  copy_filter fresh(f);  // the filter as the track finds it
-  messages held;         // the filter's warnings, given once the chunk has been read
+  messages held;
   f.report_to(held);
+  bool filter_failed = false;  // the prescan's consumer raises no error: a handler's is the filter's
   try {
     if (!f.open_track(in)) {
       f.report_to(run.texts);
@@ -55,19 +52,19 @@ bool read_first_track_once(run_context& run) {
     }
     first_track_prescan prescan{run.msg, run.tempo, run.bars};
     first_track_pass pass{prescan, f};
-    read_events(in, run.msg, pass);
+    event_place place;
+    try {
+      read_event_loop(in, run.msg, pass, place);
+    } catch (run_failure& failure) {
+      filter_failed = name_event(failure, in, place);
+      throw;
+    }
+    filter_failed = true;
     f.end_track();
-    if (in.here().base != before.base && !in.anchor_window(before.position)) premature_eof(in);
   } catch (...) {
-    // Read as the prescan and then the copy would have read: a prescan error comes first, the
-    // filter's error stands where the copy meets it.
-    std::exception_ptr failure = std::current_exception();
-    if (!in.return_to(before)) std::rethrow_exception(failure);
-    run.tempo.reset_tempo_map();
-    run.bars = bar_map(run.header.division);
-    prescan_first_track(in, run.msg, run.tempo, run.bars);
-    fresh.readtrack(in);
-    std::rethrow_exception(failure);  // the same events end the same way
+    f.report_to(run.texts);
+    if (filter_failed) run.texts.append(held);
+    throw;
   }
   f.report_to(run.texts);
   run.texts.append(held);

@@ -11,10 +11,10 @@ namespace tracksnip {
 // trim, and the track goes through the filter.
 bool reads_first_track_once(const run_context& run);
 // Opens the first track chunk and reads it through the filter and the prescan's consumer at
-// once; false, as readtrack, when the input ends before the chunk. The result, the maps, the
-// texts and any error are those of the prescan followed by readtrack: the filter's warnings
-// are given once the whole chunk has been read, and an error of the filter gives way to one
-// that the prescan meets further on.
+// once; false, as readtrack, when the input ends before the chunk. The result, the maps and the
+// texts are those of the prescan followed by readtrack: the filter's warnings are given once the
+// whole chunk has been read, or before the filter's own error; an error ends the reading at the
+// event it stands at, the first one that the prescan or the filter meets.
 bool read_first_track_once(run_context& run);
 
 }  // namespace tracksnip

@@ -23,8 +23,7 @@ static void check_request(const options::replace_request& r, int n) {
 void replace_byte_in_file(run_context& run, int trk, int loc, int val, byte_sink& out, int n) {
   check_request({trk, loc, val}, n);
   for (int i = 0; i < n; i++) {
-    run.current_track = i + 1;
-    bool present = copytrack_verbatim(run);
+    bool present = reading_track(run.in, i + 1, [&] { return copytrack_verbatim(run); });
     if (i == trk) {
       size_t length = present ? run.track.length() : 0;
       if (static_cast<size_t>(loc) >= length)
@@ -37,7 +36,6 @@ void replace_byte_in_file(run_context& run, int trk, int loc, int val, byte_sink
     else
       write_missing_track(run, i, true, out);
   }
-  run.current_track = 0;
 }
 
 }  // namespace tracksnip

@@ -87,10 +87,4 @@ std::string duration_text(double seconds) {
   return line;
 }
 
-std::string input_location(const run_context& run, int64_t offset) {
-  std::string where = "  in " + run.input_name;
-  if (run.current_track > 0) where += ", track " + std::to_string(run.current_track);
-  return where + ", at byte " + std::to_string(offset) + "\n";
-}
-
 }  // namespace tracksnip

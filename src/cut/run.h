@@ -37,8 +37,6 @@ struct run_context {
 
   const options& opts;
   const run_plan plan;
-  std::string input_name;  // as errors name the input
-  int current_track = 0;   // the track being read (from 1), 0 outside the tracks
   messages texts;
   smf_input in;
   std::optional<riff_midi> container;  // the RIFF MIDI file around the input's MIDI file
@@ -69,8 +67,5 @@ void write_copy_header(const run_context& run, byte_sink& out);
 
 // The duration line as printed: "%f\n".
 std::string duration_text(double seconds);
-
-// Where an error about the input lies: "  in <input>, track <n>, at byte <offset>\n".
-std::string input_location(const run_context& run, int64_t offset);
 
 }  // namespace tracksnip

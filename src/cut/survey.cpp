@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/run_end.h"
 #include "common/errors.h"
 #include "smf/event.h"
 
@@ -40,13 +39,16 @@ struct marker_reader {
 
 // Reads tracks first to last - 1 (from 0) from the input's position into found; false when the
 // input ends before a chunk's tag, where the survey ends.
-bool survey_stretch(smf_input& in, message_buffer& msg, int first, int last, file_survey& found, int& current_track) {
+bool survey_stretch(smf_input& in, message_buffer& msg, int first, int last, file_survey& found) {
   for (int i = first; i < last; i++) {
-    current_track = i + 1;
-    if (!in.open_chunk("MTrk")) return false;
-    marker_reader reader{msg, found, i + 1};
-    found.length = std::max(found.length, read_events(in, msg, reader));
-    in.ignore_rest_of_track();
+    bool opened = reading_track(in, i + 1, [&] {
+      if (!in.open_chunk("MTrk")) return false;
+      marker_reader reader{msg, found, i + 1};
+      found.length = std::max(found.length, read_events(in, msg, reader));
+      in.ignore_rest_of_track();
+      return true;
+    });
+    if (!opened) return false;
   }
   return true;
 }
@@ -65,7 +67,6 @@ struct stretch {
   bool ran = false;         // its thread started
   bool whole = false;       // every track was read, and the input then stood at reached
   int64_t reached = 0;
-  int current_track = 0;    // the track the reading ended in (from 1), as the survey follows it
   std::exception_ptr failure;  // the error that ended the reading
   std::thread worker;
 
@@ -77,16 +78,13 @@ struct stretch {
       if (!in.seek(from)) return;
       for (int i = first; i < last; i++) {
         if (stop) return;
-        if (!survey_stretch(in, msg, i, i + 1, found, current_track)) {
+        if (!survey_stretch(in, msg, i, i + 1, found)) {
           reached = -1;  // the input ended: so does the survey
           return;
         }
       }
       whole = true;
       reached = in.position();
-    } catch (run_end& end) {
-      if (end.about_input && end.offset < 0) end.offset = in.position();  // where this input stood
-      failure = std::make_exception_ptr(end);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -114,7 +112,7 @@ class stretches {
       first = static_cast<int>(at - offsets.begin());
       if (!parts.empty()) parts.back().last = first;
       parts.emplace_back();
-      parts.back().first = parts.back().current_track = first;
+      parts.back().first = first;
       parts.back().last = ntrks;
       parts.back().from = *at;
     }
@@ -151,8 +149,7 @@ class stretches {
 };
 
 // Takes in what a stretch found after the reading before it; false when the survey ends with it.
-bool take_stretch(stretch& s, file_survey& found, int& current_track) {
-  current_track = s.current_track;
+bool take_stretch(stretch& s, file_survey& found) {
   if (s.failure) std::rethrow_exception(s.failure);
   found.length = std::max(found.length, s.found.length);
   found.markers.insert(found.markers.end(), std::make_move_iterator(s.found.markers.begin()),
@@ -162,27 +159,27 @@ bool take_stretch(stretch& s, file_survey& found, int& current_track) {
 
 }  // namespace
 
-file_survey survey_tracks(smf_input& in, message_buffer& msg, int ntrks, int& current_track) {
+file_survey survey_tracks(smf_input& in, message_buffer& msg, int ntrks) {
   file_survey found;
   int64_t start = in.position();
   {
     stretches ahead(in, ntrks);
-    bool more = survey_stretch(in, msg, 0, ahead.first_track(ntrks), found, current_track);
+    bool more = survey_stretch(in, msg, 0, ahead.first_track(ntrks), found);
     int64_t at = in.position();  // where the reading so far ended
     for (size_t j = 0; more && j < ahead.size(); j++) {
       stretch& s = ahead.finished(j);
       if (!s.ran || s.from != at) {  // read on from there, as one reading would
-        if (!in.seek(at)) mferror("cannot return to the first track");
-        survey_stretch(in, msg, s.first, ntrks, found, current_track);
+        if (!in.seek(at)) mferror("cannot return to the first track", at);
+        survey_stretch(in, msg, s.first, ntrks, found);
         break;
       }
-      more = take_stretch(s, found, current_track);
+      more = take_stretch(s, found);
       at = s.reached;
     }
   }
   std::stable_sort(found.markers.begin(), found.markers.end(),
                    [](const marker& a, const marker& b) { return a.tick < b.tick; });
-  if (!in.seek(start)) mferror("cannot return to the first track");
+  if (!in.seek(start)) mferror("cannot return to the first track", start);
   return found;
 }
 

@@ -23,7 +23,7 @@ struct file_survey {
 };
 
 // Reads the ntrks track chunks from the input's position with the event reader and returns
-// the input there. current_track follows the track being read (from 1), for error reports.
-file_survey survey_tracks(smf_input& in, message_buffer& msg, int ntrks, int& current_track);
+// the input there; an error that ends the reading names the track it lies in.
+file_survey survey_tracks(smf_input& in, message_buffer& msg, int ntrks);
 
 }  // namespace tracksnip

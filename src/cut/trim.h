@@ -2,7 +2,6 @@
 #pragma once
 
 #include "common/errors.h"
-#include "common/run_end.h"
 #include "cut/run.h"
 
 namespace tracksnip {
@@ -20,10 +19,10 @@ bool read_selected_tracks(run_context& run, Spans& spans) {
       if (run.track_selected(i)) spans.read_track(in, run.msg);
       in.ignore_rest_of_track();
     }
-  } catch (const run_end&) {
+  } catch (const run_failure&) {
     readable = false;
   }
-  if (!in.seek(first_track)) mferror("cannot return to the first track");
+  if (!in.seek(first_track)) mferror("cannot return to the first track", first_track);
   return readable;
 }
 

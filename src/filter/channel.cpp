@@ -109,7 +109,7 @@ void delta_too_large() { mferror("delta time too large"); }
 void channel_out_of_range() { mferror("error: MIDI channel greater than 16"); }
 
 void copy_filter::illegal_note(int channel, int note) {
-  texts->warn("illegal chan/pitch " + std::to_string(channel) + " " + std::to_string(note) + "\n");
+  texts->warn("illegal chan/pitch " + std::to_string(channel) + " " + std::to_string(note));
 }
 
 void copy_filter::init_notechan() { notechan.clear(); }

@@ -9,22 +9,22 @@
 #include <climits>
 #include <csignal>
 
-#include "common/run_end.h"
+#include "common/failure.h"
 
 namespace tracksnip {
 
 static const std::string standard_stream = "-";  // the name of standard input and output
 
 [[noreturn]] static void cannot_open_input(const std::string& name) {
-  throw run_end{1, "cannot open input file " + name + "\n", true};
+  throw run_failure{.message = "cannot open input file " + name, .labelled = false};
 }
 
 [[noreturn]] static void cannot_open_output(const std::string& name) {
-  throw run_end{2, "cannot open out file " + name + "\n", true};
+  throw run_failure{.status = 2, .message = "cannot open out file " + name, .labelled = false};
 }
 
 [[noreturn]] static void cannot_write(const std::string& name) {
-  throw run_end{1, "Error: cannot write " + name + "\n", true};
+  throw run_failure{.message = "cannot write " + name};
 }
 
 // Copies everything from one descriptor to another; false on a read or write error.

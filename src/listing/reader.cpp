@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/run_end.h"
+#include "common/failure.h"
 #include "parallel/threads.h"
 #include "smf/event.h"
 #include "tempo/prescan.h"
@@ -116,14 +116,6 @@ class track_reader {
   std::bitset<16 * 256> programs_seen;  // channel * 256 + program
 };
 
-// The text of a fatal report without its "Error: " and line end.
-std::string reason(const run_end& end) {
-  std::string text = end.message;
-  if (text.rfind("Error: ", 0) == 0) text.erase(0, 7);
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
-}
-
 template <class Report>
 void warn(Report& report, const std::string& text, bool damage) {
   report.warnings.push_back(text);
@@ -137,7 +129,7 @@ void read_maps(smf_input& in, message_buffer& msg, listing& file) {
   int64_t start = in.position();
   try {
     prescan_first_track(in, msg, file.tempo, file.bars);
-  } catch (const run_end&) {
+  } catch (const run_failure&) {
     if (!in.seek(start)) throw;
   }
 }
@@ -176,9 +168,9 @@ after_track read_track(smf_input& in, message_buffer& msg, const listing& file, 
     chunk_end = in.position() + in.Mf_toberead;
     track.end = read_events(in, msg, reader);
     if (in.Mf_toberead < 0) track.error = "its last event runs past the end of its chunk";
-  } catch (const run_end& e) {
+  } catch (const run_failure& e) {
     track.end = reader.now;
-    track.error = chunk_end < 0 ? reason(e) : reason(e) + " at tick " + std::to_string(reader.now);
+    track.error = chunk_end < 0 ? e.message : e.message + " at tick " + std::to_string(reader.now);
   }
   report_track(row);
   if (chunk_end < 0) return after_track::stopped;

@@ -106,19 +106,16 @@ struct quick_event {
   return true;
 }
 
-// Reads the events of the chunk that in has opened (Mf_toberead holds its length) and hands
-// each to the consumer, which provides:
-//   bool at(int32_t time)                        the next event's absolute time; false stops
-//                                                the reading before the event's first byte
-//   void chanmessage(int status, int c1, int c2)  c2 only for kinds with two data bytes
-//   void metaevent(int type)                     its data are in msg
-//   void sysex()                                 msg holds 0xF0 and the data
-// Escape events (0xF7) are read and dropped. Returns the time of the last event reached.
-// Channel messages, nearly every event, are read in a quick stretch with one bounds check each:
-// a local pointer, kept in a register, against the end of the stretch where the window and the
-// chunk hold such an event. Any other event, or one at the stretch's end, takes the general path.
+// Where the event being handled begins: in the input's window on the quick path, else at offset.
+struct event_place {
+  const unsigned char* quick = nullptr;
+  int64_t offset = 0;
+};
+
+// The event reader's loop, which notes in place where each event begins, for read_events.
 template <class Consumer>
-int32_t read_events(smf_input& input, message_buffer& msg, Consumer& consumer) {
+[[gnu::noinline]] int32_t read_event_loop(smf_input& input, message_buffer& msg, Consumer& consumer,
+                                          event_place& place) {
   int running_status = 0;
   input_cursor in(input);
   int32_t now = 0;
@@ -131,6 +128,7 @@ int32_t read_events(smf_input& input, message_buffer& msg, Consumer& consumer) {
       quick_event q;
       if (!quick_channel_event(p, status, q)) break;
       now = wrap_add(now, q.delta);
+      place.quick = q.message;
       if (!consumer.at(now)) {
         p = q.message;  // the event itself stays unread
         stopped = true;
@@ -140,10 +138,12 @@ int32_t read_events(smf_input& input, message_buffer& msg, Consumer& consumer) {
       status = q.status;
       consumer.chanmessage(static_cast<int>(q.status), static_cast<int>(q.c1), static_cast<int>(q.c2));
     }
+    place.quick = nullptr;
     in.move_to(p);
     running_status = static_cast<int>(status);
     if (stopped || in.toberead() <= 0) break;
     now = wrap_add(now, in.readvarinum());
+    place.offset = in.offset();
     if (!consumer.at(now)) break;
     smf_event ev;
     event_kind kind = read_event(in, msg, running_status, ev);
@@ -153,6 +153,40 @@ int32_t read_events(smf_input& input, message_buffer& msg, Consumer& consumer) {
   }
   in.publish();
   return now;
+}
+
+// An error about the input raised while an event was handled that names no byte of its own
+// gets the event's; true when it got it, since a handler raised it (the reader names its own).
+inline bool name_event(run_failure& failure, const smf_input& input, const event_place& place) {
+  if (!failure.about_input || failure.offset) return false;
+  failure.offset = place.quick ? input.offset_in_window(place.quick) : place.offset;
+  return true;
+}
+
+// Reads the events of the chunk that in has opened (Mf_toberead holds its length) and hands
+// each to the consumer, which provides:
+//   bool at(int32_t time)                        the next event's absolute time; false stops
+//                                                the reading before the event's first byte
+//   void chanmessage(int status, int c1, int c2)  c2 only for kinds with two data bytes
+//   void metaevent(int type)                     its data are in msg
+//   void sysex()                                 msg holds 0xF0 and the data
+// Escape events (0xF7) are read and dropped. Returns the time of the last event reached.
+// An error about the input that names no byte of its own, raised while an event is read or
+// handled (from its at on), lies at that event: where its message begins, at its status byte or,
+// under running status, at its first data byte.
+// Channel messages, nearly every event, are read in a quick stretch with one bounds check each:
+// a local pointer, kept in a register, against the end of the stretch where the window and the
+// chunk hold such an event. Any other event, or one at the stretch's end, takes the general path.
+// The loop notes where each event begins in the caller's frame, out of the loop's registers.
+template <class Consumer>
+int32_t read_events(smf_input& input, message_buffer& msg, Consumer& consumer) {
+  event_place place;
+  try {
+    return read_event_loop(input, msg, consumer, place);
+  } catch (run_failure& failure) {
+    name_event(failure, input, place);
+    throw;
+  }
 }
 
 }  // namespace tracksnip

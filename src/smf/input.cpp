@@ -168,29 +168,6 @@ size_t smf_input::read_block(unsigned char* dst, size_t n) {
   return done;
 }
 
-bool smf_input::return_to(const mark& m) {
-  if (memory != nullptr) {
-    start = memory + m.base;
-    end = start + m.window;
-  } else {
-    if (fd < 0) return false;
-    start = buf;
-    end = buf + read_fully(fd, buf, m.window, m.base);
-    if (static_cast<size_t>(end - start) != m.window) return false;
-  }
-  base = m.base;
-  ptr = start + (m.position - m.base);
-  Mf_toberead = m.toberead;
-  return true;
-}
-
-bool smf_input::anchor_window(int64_t origin) {
-  int64_t at = position();
-  int64_t window_base = origin + (at - 1 - origin) / static_cast<int64_t>(window_size) * static_cast<int64_t>(window_size);
-  size_t room = static_cast<size_t>(std::clamp<int64_t>(size - window_base, 0, static_cast<int64_t>(window_size)));
-  return return_to(mark{window_base, at, Mf_toberead, room});
-}
-
 bool smf_input::seek(int64_t offset) {
   if (offset >= base && offset <= base + (end - start)) {
     ptr = start + (offset - base);

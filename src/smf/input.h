@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/failure.h"
 #include "common/wrap.h"
 
 namespace tracksnip {
@@ -64,6 +65,8 @@ class smf_input {
 
   // The offset of the next byte, and a return to any offset that holds a byte (or the end).
   int64_t position() const { return base + (ptr - start); }
+  // The offset of p, a point in the window.
+  int64_t offset_in_window(const unsigned char* p) const { return base + (p - start); }
   bool seek(int64_t offset);
   // Bytes of the input not read yet.
   int64_t left() const {
@@ -76,19 +79,6 @@ class smf_input {
 
   // Moves the window on; false at the end of the input.
   bool refill();
-
-  // Where the reading stands, with the window around it and the chunk's count.
-  struct mark {
-    int64_t base, position, toberead;
-    size_t window;
-  };
-  mark here() const { return {base, position(), Mf_toberead, static_cast<size_t>(end - start)}; }
-  // Back to a mark, its window read again, so that the reading from there meets the same
-  // refills at the same offsets; false when the window cannot be read again.
-  bool return_to(const mark& m);
-  // The window becomes the one that reading on from origin, window after window, would hold
-  // at the current position, which lies after origin; false when it cannot be read.
-  bool anchor_window(int64_t origin);
 
  private:
   friend class input_cursor;
@@ -115,6 +105,21 @@ bool tracks_worth_threads(const smf_input& in, int ntrks);
 
 // The input ended inside a chunk: the error stands at the input's end.
 [[noreturn]] void premature_eof(const smf_input& in);
+
+// Runs body, the reading of track number (from 1) from in: an error about the input that ends it
+// lies in that track, unless a reading inside it named another, and, when it names no byte, at
+// the one where in stands. The event reader names the byte of each event's own error, so that
+// byte is where the track's reading stopped, for an error raised as the track closes.
+template <class Body>
+decltype(auto) reading_track(const smf_input& in, int number, Body&& body) {
+  try {
+    return body();
+  } catch (run_failure& failure) {
+    if (failure.about_input && failure.track == 0) failure.track = number;
+    if (failure.about_input && !failure.offset) failure.offset = in.position();
+    throw;
+  }
+}
 
 // A reading position that the event loops keep in registers: it reads straight from the input's
 // window and charges what it read to Mf_toberead when it hands the position back (publish).
@@ -147,6 +152,8 @@ class input_cursor {
   // The bytes in the window from the cursor on, for a reader that checks their number once.
   size_t room() const { return static_cast<size_t>(end - p); }
   const unsigned char* peek() const { return p; }
+  // The input's offset of the cursor.
+  int64_t offset() const { return in.offset_in_window(p); }
   // Events that start before this point take the quick path: each has 8 bytes of the window
   // from its start on, and starts inside the chunk. The cursor itself when none does.
   const unsigned char* quick_end() const {

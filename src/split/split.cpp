@@ -40,7 +40,7 @@ piece_plan plan_pieces(run_context& run) {
   piece_grid grid(unit_of(every.unit), every.amount, start, start_seconds, run.tempo, run.bars,
                   run.header.division);
   int32_t end = run.bounds.end_tick;
-  int32_t file_end = end >= 0 ? 0 : survey_tracks(run.in, run.msg, run.header.ntrks, run.current_track).length;
+  int32_t file_end = end >= 0 ? 0 : survey_tracks(run.in, run.msg, run.header.ntrks).length;
   piece_plan plan{grid, grid.count_to(end >= 0 ? end : file_end), end, file_end, {}};
   if (run.plan.trim) {
     std::vector<interval> pieces;
@@ -53,11 +53,8 @@ piece_plan plan_pieces(run_context& run) {
 // Every track through one splitter, in order, as copy_tracks sends them through the filter.
 void split_tracks(run_context& run, const piece_plan& plan, piece_files& files) {
   splitter split(run, plan, run.in, run.msg);
-  for (int i = 0; i < run.header.ntrks; i++) {
-    run.current_track = i + 1;
-    split.split_track(i, run.texts, files);
-  }
-  run.current_track = 0;
+  for (int i = 0; i < run.header.ntrks; i++)
+    reading_track(run.in, i + 1, [&] { split.split_track(i, run.texts, files); });
 }
 
 std::string piece_line(const std::string& name, double seconds) { return name + " " + duration_text(seconds); }
@@ -65,7 +62,7 @@ std::string piece_line(const std::string& name, double seconds) { return name + 
 // A cut in one piece is the cut with the piece's bounds: written as such, verbatim when those
 // bounds call for it.
 double write_single_piece(run_context& run, const piece_plan& plan, const std::string& name,
-                          bool remove_on_signals) {
+                          bool remove_on_signals, std::vector<piece>& written) {
   run.bounds = plan.bounds(1);
   output_file output(name, remove_on_signals);
   {
@@ -76,17 +73,20 @@ double write_single_piece(run_context& run, const piece_plan& plan, const std::s
   output.commit();
   double seconds = plan.seconds(run.tempo, 1);  // a verbatim copy's duration line would say 0
   run.texts.say(piece_line(name, seconds));
+  written.push_back({name, seconds});
   return seconds;
 }
 
 // The pieces put in place one after the other, each with its line; those put in place before a
 // failure stay.
-double commit_pieces(run_context& run, const piece_plan& plan, piece_files& files, const piece_names& names) {
+double commit_pieces(run_context& run, const piece_plan& plan, piece_files& files, const piece_names& names,
+                     std::vector<piece>& written) {
   double total = 0.0;
   for (int64_t k = 1; k <= plan.count; k++) {
     files.commit(k);
     double seconds = plan.seconds(run.tempo, k);
     run.texts.say(piece_line(names.name(k), seconds));
+    written.push_back({names.name(k), seconds});
     total += seconds;
   }
   return total;
@@ -94,12 +94,13 @@ double commit_pieces(run_context& run, const piece_plan& plan, piece_files& file
 
 }  // namespace
 
-double split_sequence(run_context& run, const piece_names& names, bool remove_on_signals) {
+double split_sequence(run_context& run, const piece_names& names, bool remove_on_signals,
+                      std::vector<piece>& written) {
   read_header(run);
   if (run.plan.selects_tracks) select_tracks(run);
   set_up_interval(run);
   piece_plan plan = plan_pieces(run);
-  if (plan.count == 1) return write_single_piece(run, plan, names.name(1), remove_on_signals);
+  if (plan.count == 1) return write_single_piece(run, plan, names.name(1), remove_on_signals, written);
   track_threads placed = plan_track_threads(run, plan);
   std::optional<piece_files> files;
   files.emplace(run, names, plan.count, remove_on_signals, placed.threads > 0);
@@ -107,7 +108,7 @@ double split_sequence(run_context& run, const piece_names& names, bool remove_on
     if (placed.threads > 0) files.emplace(run, names, plan.count, remove_on_signals);  // the chunks read anew
     split_tracks(run, plan, *files);
   }
-  return commit_pieces(run, plan, *files, names);
+  return commit_pieces(run, plan, *files, names, written);
 }
 
 }  // namespace tracksnip

@@ -124,3 +124,13 @@ run_result run_tracksnip(const std::vector<std::string>& options, const bytes& i
   if (r.wrote) r.output = read_file(out);
   return r;
 }
+
+std::string input_as_in(std::string err) {
+  size_t at = err.find("  in ");
+  if (at != std::string::npos) err.replace(at + 5, err.find(',', at) - at - 5, "IN");
+  return err;
+}
+
+std::ostream& operator<<(std::ostream& out, const ended& e) {
+  return out << '"' << e.message << "\" at byte " << e.offset;
+}

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,18 +69,29 @@ struct run_result {
 run_result run_tracksnip(const std::vector<std::string>& options, const bytes& input);
 // The whole command line in-process: its exit status, with standard output and the error stream.
 run_result run_args(std::vector<std::string> args);
+// An error stream with the input's name in its location line as IN, for messages compared whole.
+std::string input_as_in(std::string err);
 
-// Runs f, which must end the run, and returns the message it ended with ("" if it did not).
+// The error that ended a run: its message, and for an error about the input the byte it names
+// (-1 for none).
+struct ended {
+  std::string message;
+  int64_t offset = -1;
+  bool operator==(const ended&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const ended& e);
+// Runs f, which must end the run, and returns the error it ended with (an empty message if it
+// did not).
 template <class F>
-std::string fatal_message(F f);
+ended fatal_message(F f);
 
-#include "common/run_end.h"
+#include "common/failure.h"
 template <class F>
-std::string fatal_message(F f) {
+ended fatal_message(F f) {
   try {
     f();
-  } catch (const tracksnip::run_end& e) {
-    return e.message;
+  } catch (const tracksnip::run_failure& e) {
+    return {e.message, e.offset.value_or(-1)};
   }
-  return "";
+  return {};
 }

@@ -296,8 +296,14 @@ TEST(Api, ASplitOnThreadsGivesTheWarningsAndTheErrorOfOneReading) {
   EXPECT_NE(split.status, 0);
   EXPECT_EQ(split.status, cut.status);
   EXPECT_EQ(split.err_text, cut.err_text);
-  EXPECT_EQ(split.err_text.rfind("illegal chan/pitch 1 200\nillegal chan/pitch 0 200\nError", 0), 0u) << split.err_text;
-  EXPECT_NE(split.err_text.find("track 4,"), std::string::npos) << split.err_text;
+  EXPECT_EQ(split.warnings, (std::vector<std::string>{"illegal chan/pitch 1 200", "illegal chan/pitch 0 200"}));
+  ASSERT_TRUE(split.error);
+  EXPECT_EQ(split.err_text, "illegal chan/pitch 1 200\nillegal chan/pitch 0 200\nError: unexpected byte: 0xf4\n  in " +
+                                (dir / "in.mid").string() + ", track 4, at byte " + std::to_string(split.error->offset.value_or(-1)) + "\n");
+  EXPECT_EQ(split.error->text + "\n", split.err_text.substr(split.err_text.find("Error:")));
+  // The error stands at the status byte that no event begins with, in the fourth track.
+  EXPECT_EQ(input[static_cast<size_t>(split.error->offset.value_or(0))], 0xF4);
+  EXPECT_EQ(split.error->track, 4);
   EXPECT_FALSE(std::filesystem::exists(dir / "p1.mid"));
   // Without the errors, the split gives the warnings of every track in track order.
   bytes sound = smf(1, 480, {from_hex("00 FF 51 03 07 A1 20") + eot, held_notes(2, 60000, 10), warned, illegal + held_notes(0, 60000, 10)});

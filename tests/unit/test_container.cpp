@@ -48,7 +48,7 @@ TEST(Container, ReadsBigEndianWordsUnsigned) {
 
 TEST(Container, PrematureEndInsideAChunkIsFatal) {
   memory_input m(from_hex("00"));
-  EXPECT_EQ(fatal_message([&] { m.in.read16bit(); }), "Error: premature EOF\n");
+  EXPECT_EQ(fatal_message([&] { m.in.read16bit(); }), (ended{"premature EOF", 1}));  // at the input's end
 }
 
 TEST(Container, ChunkTags) {
@@ -60,9 +60,10 @@ TEST(Container, ChunkTags) {
     memory_input m(bytes{'M', 'T', 'h'});  // ends inside the tag: a normal end
     EXPECT_EQ(m.in.readmt("MThd"), -1);
   }
-  for (const char* wrong : {"MTRk", "mTrk", "XTrk", "MTrj"}) {
+  // The error stands at the first byte that differs.
+  for (auto [wrong, at] : {std::pair{"MTRk", 2}, {"mTrk", 0}, {"XTrk", 0}, {"MTrj", 3}}) {
     memory_input m(bytes(wrong, wrong + 4));
-    EXPECT_EQ(fatal_message([&] { m.in.readmt("MTrk"); }), "Error: expecting MTrk\n") << wrong;
+    EXPECT_EQ(fatal_message([&] { m.in.readmt("MTrk"); }), (ended{"expecting MTrk", at})) << wrong;
   }
 }
 
@@ -80,13 +81,13 @@ TEST(Container, HeaderOfAnyLength) {
     EXPECT_EQ(readheader(m.in).ntrks, 1);
     EXPECT_EQ(m.in.getc(), 'M');  // the four extra bytes were skipped
   }
-  for (bytes nothing : {bytes{}, bytes{'M', 'T', 'h'}}) {  // no MIDI file at all
+  for (bytes nothing : {bytes{}, bytes{'M', 'T', 'h'}}) {  // no MIDI file at all, the error at its end
     memory_input m(nothing);
-    EXPECT_EQ(fatal_message([&] { readheader(m.in); }), "Error: expecting MThd\n");
+    EXPECT_EQ(fatal_message([&] { readheader(m.in); }), (ended{"expecting MThd", static_cast<int64_t>(nothing.size())}));
   }
   {
     memory_input m(chunk("MThd", from_hex("00 00 00")));
-    EXPECT_EQ(fatal_message([&] { readheader(m.in); }), "Error: premature EOF\n");
+    EXPECT_EQ(fatal_message([&] { readheader(m.in); }), (ended{"premature EOF", 11}));
   }
 }
 

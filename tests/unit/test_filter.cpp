@@ -128,7 +128,7 @@ TEST_F(Filter, MidiEventWriter) {
   filter.mf_write_midi_event(0xC0, 15, &program, 1);
   EXPECT_EQ(written(), "00 CF 05");
   EXPECT_EQ(fatal_message([&] { filter.mf_write_midi_event(0xC0, 16, &program, 1); }),
-            "Error: error: MIDI channel greater than 16\n");
+            (ended{"error: MIDI channel greater than 16", -1}));
 }
 
 TEST_F(Filter, DeltaStepFromTheLastWrittenEvent) {
@@ -178,7 +178,7 @@ TEST(FillerPair, DurationFromTheBounds) {
   filter_bench f;
   f.bounds = {1, 0x20000000};
   f.filter.follow(f.bounds);
-  EXPECT_EQ(fatal_message([&] { f.filter.writechanmsg_at_0(); }), "Error: delta time too large\n");
+  EXPECT_EQ(fatal_message([&] { f.filter.writechanmsg_at_0(); }), (ended{"delta time too large", -1}));
 }
 
 TEST(SetupEvents, CompactionRemovesTheWithdrawnBytesOnly) {

@@ -143,32 +143,32 @@ TEST(Parser, DeltaTimesWrapWithoutUndefinedBehaviour) {
 TEST(Parser, DeltaWithoutAFourByteFormIsFatal) {
   memory_input m(chunk("MTrk", from_hex("81 80 80 80 00 FF 01 00")));
   filter_bench f;
-  EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), "Error: delta time too large\n");
+  EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), (ended{"delta time too large", 13}));  // the meta event
 }
 
 struct failure_case {
   const char* events;
-  const char* message;
+  ended error;
 };
 
 TEST(Parser, Failures) {
   const failure_case cases[] = {
-      {"3C 40", "Error: unexpected running status\n"},
-      {"00 FF 03 00 00 40", "Error: unexpected running status\n"},  // no status before the meta
-      {"00 F0 00 00 40", "Error: unexpected running status\n"},
-      {"00 F1 00", "Error: unexpected byte: 0xf1\n"},
-      {"00 FE", "Error: unexpected byte: 0xfe\n"},
-      {"00 90 3C", "Error: premature EOF\n"},
-      {"00 FF 01 05 41", "Error: premature EOF\n"},
+      {"3C 40", {"unexpected running status", 9}},
+      {"00 FF 03 00 00 40", {"unexpected running status", 13}},  // no status before the meta
+      {"00 F0 00 00 40", {"unexpected running status", 12}},
+      {"00 F1 00", {"unexpected byte: 0xf1", 9}},
+      {"00 FE", {"unexpected byte: 0xfe", 9}},
+      {"00 90 3C", {"premature EOF", 11}},
+      {"00 FF 01 05 41", {"premature EOF", 13}},
   };
   for (const failure_case& c : cases) {
     memory_input m(chunk("MTrk", from_hex(c.events)));
     filter_bench f;
-    EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), c.message) << c.events;
+    EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), c.error) << c.events;
   }
   memory_input m(bytes{'M', 'T', 'r', 'x'});
   filter_bench f;
-  EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), "Error: expecting MTrk\n");
+  EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), (ended{"expecting MTrk", 3}));
 }
 
 TEST(Parser, ForgedLengthsCostNoMemory) {
@@ -176,6 +176,6 @@ TEST(Parser, ForgedLengthsCostNoMemory) {
   // after gathering what is there.
   memory_input m(chunk("MTrk", from_hex("00 FF 01 87 FF FF FF 7F 41 42"), 0xFFFFFFF0));
   filter_bench f;
-  EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), "Error: premature EOF\n");
+  EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), (ended{"premature EOF", 18}));
   EXPECT_LE(f.msg.capacity(), 256u);
 }

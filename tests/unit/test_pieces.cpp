@@ -9,7 +9,7 @@
 
 #include "io/files.h"
 #include "split/piece_names.h"
-#include "common/run_end.h"
+#include "common/failure.h"
 #include "helpers.h"
 #include "cut/survey.h"
 #include "split/piece_grid.h"
@@ -33,10 +33,10 @@ TEST(PieceNames, ANameWithoutExactlyOnePlaceholderIsRefused) {
   for (const char* pattern : {"p.mid", "p-%d-%d.mid", "p-%s.mid", "p-%%d.mid", "p-%3d.mid", "p-%00d.mid",
                               "p-%010d.mid", "p-%0d.mid", "p-%d%", "%", "p-%x.mid", "%n%d"})
     EXPECT_EQ(fatal_message([&] { piece_names{pattern}; }),
-              "Error: the output name needs one %d (or %03d) for the piece number\n")
+              (ended{"the output name needs one %d (or %03d) for the piece number", -1}))
         << pattern;
   EXPECT_EQ(fatal_message([] { piece_names{"-"}; }),
-            "Error: -every writes one file per piece, so its output cannot be - (standard output)\n");
+            (ended{"-every writes one file per piece, so its output cannot be - (standard output)", -1}));
 }
 
 class Grid : public testing::Test {
@@ -83,18 +83,18 @@ TEST_F(Grid, PiecesThatReachAnEnd) {
 
 TEST_F(Grid, UnitsTheFileGivesNoMeasureOf) {
   EXPECT_EQ(fatal_message([&] { piece_grid(piece_unit::seconds, 0.001, 0, 0.0, map, bars, 480).count_to(100); }),
-            "Error: -every makes a piece shorter than one tick, at tick 0\n");
+            (ended{"-every makes a piece shorter than one tick, at tick 0", -1}));
   EXPECT_EQ(fatal_message([&] { piece_grid(piece_unit::beats, 4, 0, 0.0, map, bars, 0).count_to(100); }),
-            "Error: -every makes a piece shorter than one tick, at tick 0\n");
+            (ended{"-every makes a piece shorter than one tick, at tick 0", -1}));
   EXPECT_EQ(fatal_message([&] { piece_grid(piece_unit::beats, 4, 0, 0.0, map, bars, 0xE728); }),
-            "Error: beat positions need a division in ticks per quarter note\n");
+            (ended{"beat positions need a division in ticks per quarter note", -1}));
   tempo_map no_scale(0);
   no_scale.reset_tempo_map();
   EXPECT_EQ(fatal_message([&] { piece_grid(piece_unit::seconds, 1, 0, 0.0, no_scale, bars, 0).count_to(100); }),
-            "Error: the division gives no time scale\n");
+            (ended{"the division gives no time scale", -1}));
   bar_map frames(0xE728);
   EXPECT_EQ(fatal_message([&] { piece_grid(piece_unit::bars, 8, 0, 0.0, map, frames, 0xE728); }),
-            "Error: bar positions need a division in ticks per quarter note\n");
+            (ended{"bar positions need a division in ticks per quarter note", -1}));
 }
 
 // Bars follow the meter: two bars of 4/4, then 3/4; a start inside a bar keeps its place in it.
@@ -133,8 +133,7 @@ TEST(Survey, TheFilesLengthIsTheLatestTimeAnyTrackReaches) {
     for (const bytes& t : c.tracks) file = file + chunk("MTrk", t);
     memory_input m(file);
     m.in.seek(14);
-    int track = 0;
-    EXPECT_EQ(survey_tracks(m.in, m.msg, c.declared, track).length, c.length);
+    EXPECT_EQ(survey_tracks(m.in, m.msg, c.declared).length, c.length);
     EXPECT_EQ(m.in.position(), 14);  // back where it was
   }
 }
@@ -145,8 +144,8 @@ namespace {
 struct survey_outcome {
   int32_t length = 0;
   std::vector<std::string> markers;  // "tick track text"
-  int current_track = 0;
   std::string error;
+  int track = 0;
   int64_t offset = 0;
   bool operator==(const survey_outcome&) const = default;
 };
@@ -155,13 +154,14 @@ survey_outcome survey_of(smf_input& in, message_buffer& msg, int ntrks) {
   survey_outcome o;
   in.seek(14);
   try {
-    file_survey s = survey_tracks(in, msg, ntrks, o.current_track);
+    file_survey s = survey_tracks(in, msg, ntrks);
     o.length = s.length;
     for (const marker& m : s.markers)
       o.markers.push_back(std::to_string(m.tick) + " " + std::to_string(m.track) + " " + m.text);
-  } catch (const run_end& e) {
+  } catch (const run_failure& e) {
     o.error = e.message;
-    o.offset = e.offset >= 0 ? e.offset : in.position();
+    o.track = e.track;
+    o.offset = e.offset.value_or(-1);
   }
   return o;
 }

@@ -61,22 +61,21 @@ TEST(Riff, DamagedContainersAreRefused) {
     bytes file;
     const char* err;
   } cases[] = {
-      {"truncated in the data", bytes(whole.begin(), whole.end() - 5), "Error: RIFF file runs past the end of the file\n"},
+      {"truncated in the data", bytes(whole.begin(), whole.end() - 5), "Error: RIFF file runs past the end of the file\n  in IN, at byte 4\n"},
       {"form size lying", bytes{'R', 'I', 'F', 'F'} + le32(100000) + bytes{'R', 'M', 'I', 'D'} + data,
-       "Error: RIFF file runs past the end of the file\n"},
+       "Error: RIFF file runs past the end of the file\n  in IN, at byte 4\n"},
       {"chunk size lying", riff(bytes{'d', 'a', 't', 'a'} + le32(100000) + inner),
-       "Error: RIFF chunk data runs past the end of the file\n"},
-      {"no data chunk", riff(riff_chunk("DISP", bytes{1, 2})), "Error: RIFF file without a MIDI data chunk\n"},
-      {"odd chunk without its pad byte", riff(riff_chunk("data", odd, false)), "Error: RIFF chunk data lacks its pad byte\n"},
+       "Error: RIFF chunk data runs past the end of the file\n  in IN, at byte 12\n"},
+      {"no data chunk", riff(riff_chunk("DISP", bytes{1, 2})), "Error: RIFF file without a MIDI data chunk\n  in IN, at byte 22\n"},
+      {"odd chunk without its pad byte", riff(riff_chunk("data", odd, false)), "Error: RIFF chunk data lacks its pad byte\n  in IN, at byte 51\n"},
       {"data that is no MIDI file", riff(riff_chunk("data", bytes{'R', 'I', 'F', 'F', 0, 0})),
-       "Error: RIFF MIDI data chunk does not start with MThd\n"},
-      {"chunk header cut short", riff(data + bytes{'D', 'I'}), "Error: RIFF chunk header cut short\n"},
+       "Error: RIFF MIDI data chunk does not start with MThd\n  in IN, at byte 20\n"},
+      {"chunk header cut short", riff(data + bytes{'D', 'I'}), "Error: RIFF chunk header cut short\n  in IN, at byte 86\n"},
   };
   for (const auto& c : cases) {
     run_result r = run_tracksnip({}, c.file);
     EXPECT_EQ(r.status, 1) << c.name;
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.err) << c.name;
-    EXPECT_NE(r.err.find("  in "), std::string::npos) << c.name;
+    EXPECT_EQ(input_as_in(r.err), c.err) << c.name;
     EXPECT_FALSE(r.wrote) << c.name;
   }
 }
@@ -85,8 +84,8 @@ TEST(Riff, ErrorOffsetsCountTheContainer) {
   bytes broken = smf(0, 480, {from_hex("00 90 3C 40 00 F4 00")});
   run_result direct = run_tracksnip({"-from", "1"}, broken);
   run_result contained = run_tracksnip({"-from", "1"}, riff(riff_chunk("data", broken)));
-  EXPECT_NE(direct.err.find("track 1, at byte 27\n"), std::string::npos) << direct.err;
-  EXPECT_NE(contained.err.find("track 1, at byte 47\n"), std::string::npos) << contained.err;  // 20 bytes of RIFF
+  EXPECT_EQ(input_as_in(direct.err), "Error: unexpected byte: 0xf4\n  in IN, track 1, at byte 27\n");
+  EXPECT_EQ(input_as_in(contained.err), "Error: unexpected byte: 0xf4\n  in IN, track 1, at byte 47\n");  // 20 bytes of RIFF
 }
 
 TEST(Riff, OtherRiffFilesAreNoMidiFiles) {

@@ -132,8 +132,7 @@ TEST(Run, UnselectedTracksAreParsedAndCountForTheDuration) {
   EXPECT_EQ(header_tracks(r.output), 1);
   r = run_tracksnip({"-trks", "1", "-from", "1"}, smf(1, 480, {eot, from_hex("00 F5")}));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "Error: unexpected byte: 0xf5\n");
-  EXPECT_NE(r.err.find(", track 2, at byte 35\n"), std::string::npos) << r.err;
+  EXPECT_EQ(input_as_in(r.err), "Error: unexpected byte: 0xf5\n  in IN, track 2, at byte 35\n");
 }
 
 TEST(Run, HeaderCountsTheTracksWritten) {
@@ -240,8 +239,7 @@ TEST(Run, AChunkCutShortByTheEndOfTheInputIsAnError) {
       bytes in = header(1, 2, 480) + chunk("MTrk", eot) + chunk("MTrk", note + eot, declared);
       run_result r = run_tracksnip(options, in);
       EXPECT_EQ(r.status, 1) << testing::PrintToString(options);
-      EXPECT_EQ(r.err.substr(0, 21), "Error: premature EOF\n");
-      EXPECT_NE(r.err.find(", track 2, at byte " + std::to_string(in.size()) + "\n"), std::string::npos) << r.err;
+      EXPECT_EQ(input_as_in(r.err), "Error: premature EOF\n  in IN, track 2, at byte " + std::to_string(in.size()) + "\n");
       EXPECT_FALSE(r.wrote);
     }
 }
@@ -290,7 +288,7 @@ TEST(Run, ReplaceWhatCannotBeDoneIsRefused) {
 TEST(Run, FailuresLeaveNoOutput) {
   run_result r = run_tracksnip({"-from", "1"}, smf(0, 480, {from_hex("00 90 3C")}));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.substr(0, 21), "Error: premature EOF\n");
+  EXPECT_EQ(input_as_in(r.err), "Error: premature EOF\n  in IN, track 1, at byte 25\n");
   EXPECT_EQ(r.out, "");
   EXPECT_FALSE(r.wrote);
 }
@@ -307,17 +305,58 @@ TEST(Run, InputErrorsSayWhere) {
   };
   for (auto& c : cases) {
     run_result r = run_tracksnip({"-from", "1"}, c.input);
-    std::string err = r.err;
-    size_t at = err.find("  in ");
-    if (at != std::string::npos) err.replace(at + 5, err.find(',', at) - at - 5, "IN");
+    std::string err = input_as_in(r.err);
     EXPECT_EQ(err, c.err);
     EXPECT_EQ(r.status, 1);
   }
 }
 
+// An error that a handler of the filter raises stands at the event being handled, where its
+// message begins, whatever the input's windows: the same bytes in a build with 13-byte windows.
+// Each event after a note-on at 0 comes 2^29 - 2 ticks later, a delta too large to write, past a
+// channel-2 message (or an escape event, which keeps the running status) that is not copied.
+TEST(Run, AHandlersErrorNamesItsEventsByte) {
+  const bytes gap = from_hex("FF FF FF 7F");  // 2^28 - 1 ticks
+  const bytes skipped = from_hex("00 90 3C 40") + gap + from_hex("91 3C 40") + gap;
+  struct {
+    const char* name;
+    bytes events;
+    int64_t at;  // in the track's events, from 0
+  } cases[] = {
+      {"note-on", skipped + from_hex("90 3E 40"), 15},
+      {"running status", from_hex("00 90 3C 40") + gap + from_hex("F7 00") + gap + from_hex("3E 40"), 14},
+      {"meta event", skipped + from_hex("FF 01 01 41"), 15},
+      {"system exclusive", skipped + from_hex("F0 01 F7"), 15},
+  };
+  for (const auto& c : cases) {
+    bytes track = c.events + from_hex("0A FF 2F 00");
+    bytes file = smf(1, 480, {eot, track, eot});  // the second track's events after 34 bytes
+    for (const std::vector<std::string>& options : {std::vector<std::string>{"-chns", "1"}, {"-chns", "1", "-from", "1"}}) {
+      run_result r = run_tracksnip(options, file);
+      EXPECT_EQ(input_as_in(r.err), "Error: delta time too large\n  in IN, track 2, at byte " + std::to_string(34 + c.at) + "\n")
+          << c.name << " " << testing::PrintToString(options);
+    }
+    // A split in two pieces, whose error comes back as a value.
+    temp_file in(file);
+    tracksnip::options split;
+    split.channels = {1};
+    split.every = tracksnip::options::piece_length{tracksnip::options::piece_length::ticks, 536870912};
+    tracksnip::result pieces = tracksnip::cut_pieces(split, in.path, (std::filesystem::temp_directory_path() / "tracksnip-never-%d.mid").string());
+    ASSERT_TRUE(pieces.error) << c.name;
+    EXPECT_EQ(pieces.error->message, "delta time too large") << c.name;
+    EXPECT_EQ(pieces.error->track, 2) << c.name;
+    EXPECT_EQ(pieces.error->offset, 34 + c.at) << c.name;
+    EXPECT_TRUE(pieces.pieces.empty()) << c.name;
+    run_result r = run_tracksnip({"-chns", "1", "-from", "1"}, smf(0, 480, {track}));  // the first track read once
+    EXPECT_EQ(input_as_in(r.err), "Error: delta time too large\n  in IN, track 1, at byte " + std::to_string(22 + c.at) + "\n")
+        << c.name;
+  }
+}
+
 // A cut with no end reads the first track once, through the filter while it gathers the tempo
-// and bar maps. What it says is what reading the whole track for the maps first, then copying
-// it, says: the track's own errors come before the filter's, whose warnings wait for the track.
+// and bar maps. The filter's warnings wait for the end of the track, or come before its own
+// error; an error of the reader comes without them, as the reading for the maps alone would
+// meet it before the copy. The first error met ends the reading, at its event's byte.
 TEST(Run, TheFirstTrackReadOnceSaysWhatTwoReadingsSay) {
   const bytes illegal = from_hex("00 C0 05 00 90 C8 40");  // note 200: a warning
   const bytes too_far = from_hex("00 90 3C 40 FF FF FF 7F 91 3C 40 FF FF FF 7F 90 3E 40");  // a delta past 2^28
@@ -330,21 +369,21 @@ TEST(Run, TheFirstTrackReadOnceSaysWhatTwoReadingsSay) {
   } cases[] = {
       {illegal + eot, "1", 0, "-0.001042\n", "illegal chan/pitch 0 200\n"},
       {illegal + bad_end, "1", 1, "", "Error: unexpected byte: 0xf1\n  in IN, track 1, at byte 30\n"},
-      // The filter's error says where the reading last handed its place on, which depends on
-      // the input window's size: only the start of the line is the same in every build.
-      {too_far + eot, "1", 1, "", "Error: delta time too large\n  in IN, track 1, at byte "},
-      {too_far + bad_end, "1", 1, "", "Error: unexpected byte: 0xf1\n  in IN, track 1, at byte 41\n"},
+      // The filter's error stands at the note-on whose delta from the last copied event is too
+      // large, the third event (the second is on a channel left out), whose status is byte 37.
+      {too_far + eot, "1", 1, "", "Error: delta time too large\n  in IN, track 1, at byte 37\n"},
+      {too_far + bad_end, "1", 1, "", "Error: delta time too large\n  in IN, track 1, at byte 37\n"},
+      {illegal + too_far + eot, "1", 1, "",
+       "illegal chan/pitch 0 200\nError: delta time too large\n  in IN, track 1, at byte 44\n"},
       // The first track's tempo times the cut: 240 ticks at one second a beat.
       {from_hex("00 FF 51 03 0F 42 40") + note + eot, "240", 0, "0.500000\n", ""},
   };
   for (auto& c : cases) {
     run_result r = run_tracksnip({"-chns", "1", "-from", c.from}, smf(0, 480, {c.track}));
-    std::string err = r.err;
-    size_t at = err.find("  in ");
-    if (at != std::string::npos) err.replace(at + 5, err.find(',', at) - at - 5, "IN");
+    std::string err = input_as_in(r.err);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(c.err.back() == '\n' ? err : err.substr(0, c.err.size()), c.err);
+    EXPECT_EQ(err, c.err);
     EXPECT_EQ(r.wrote, c.status == 0);
   }
 }

@@ -91,7 +91,7 @@ TEST_F(TempoMap, NoTimeScale) {
   for (int d : {0, 0xE700}) {
     use_division(d);
     EXPECT_EQ(fatal_message([&] { map.seconds_to_tick(0.0f); }),
-              "Error: the division gives no time scale\n");
+              (ended{"the division gives no time scale", -1}));
     EXPECT_DOUBLE_EQ(map.tick_to_seconds(1000), 0.0);
   }
   use_division(0);
@@ -141,7 +141,7 @@ TEST(Prescan, ShortTempoEventReadsOnlyItsBytes) {
 
 TEST(Prescan, SharesTheParsersErrors) {
   EXPECT_EQ(fatal_message([] { prescan(chunk("MTrk", from_hex("00 F4"))); }),
-            "Error: unexpected byte: 0xf4\n");
+            (ended{"unexpected byte: 0xf4", 9}));
 }
 
 TEST(Prescan, InputEndingAfterTheHeader) { EXPECT_EQ(prescan(bytes{}).size(), 1u); }
