@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <system_error>
 
 #include "common/failure.h"
 
@@ -15,16 +16,20 @@ namespace tracksnip {
 
 static const std::string standard_stream = "-";  // the name of standard input and output
 
-[[noreturn]] static void cannot_open_input(const std::string& name) {
-  throw run_failure{.message = "cannot open input file " + name, .labelled = false};
+// The system's reason for a failure, from its errno value (a write error found on a stream may
+// have left none).
+static std::string reason(int error) { return std::generic_category().message(error != 0 ? error : EIO); }
+
+[[noreturn]] static void cannot_open_input(const std::string& name, int error) {
+  throw run_failure{.message = "cannot open input file " + name + ": " + reason(error), .labelled = false};
 }
 
-[[noreturn]] static void cannot_open_output(const std::string& name) {
-  throw run_failure{.status = 2, .message = "cannot open out file " + name, .labelled = false};
+[[noreturn]] static void cannot_open_output(const std::string& name, int error) {
+  throw run_failure{.status = 2, .message = "cannot open out file " + name + ": " + reason(error), .labelled = false};
 }
 
-[[noreturn]] static void cannot_write(const std::string& name) {
-  throw run_failure{.message = "cannot write " + name};
+[[noreturn]] static void cannot_write(const std::string& name, int error) {
+  throw run_failure{.message = "cannot write " + name + ": " + reason(error)};
 }
 
 // Copies everything from one descriptor to another; false on a read or write error.
@@ -60,18 +65,20 @@ static int seekable_copy(int fd) {
 input_file::input_file(const std::string& name) {
   bool from_stdin = name == standard_stream;
   int fd = from_stdin ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) cannot_open_input(name);
+  if (fd < 0) cannot_open_input(name, errno);
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
     if (!from_stdin) close(fd);
-    cannot_open_input(name);
+    cannot_open_input(name, error);
   }
   // Standard input may stand past the start of a file, where an earlier reader left it: what
   // follows is the input, so it is copied, as from a pipe, to be read at its own offsets.
   if (!S_ISREG(st.st_mode) || (from_stdin && lseek(fd, 0, SEEK_CUR) > 0)) {
     int copy = seekable_copy(fd);
+    int error = errno;
     if (!from_stdin) close(fd);
-    if (copy < 0 || fstat(copy, &st) != 0) cannot_open_input(name);
+    if (copy < 0 || fstat(copy, &st) != 0) cannot_open_input(name, copy < 0 ? error : errno);
     fd = copy;
     from_stdin = false;
   }
@@ -153,20 +160,20 @@ static mode_t new_file_mode() {
 output_file::output_file(const std::string& given, bool remove_on_signals) : name(given) {
   if (name == standard_stream) {
     fp = std::tmpfile();
-    if (fp == nullptr) cannot_open_output(name);
+    if (fp == nullptr) cannot_open_output(name, errno);
     path = standard_stream;
     return;
   }
   path = follow_links(name);
   struct stat st;
   bool exists = stat(path.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) cannot_open_output(name);
+  if (exists && S_ISDIR(st.st_mode)) cannot_open_output(name, EISDIR);
   if (exists && !S_ISREG(st.st_mode)) {
     fp = std::fopen(path.c_str(), "wb");
-    if (fp == nullptr) cannot_open_output(name);
+    if (fp == nullptr) cannot_open_output(name, errno);
     return;
   }
-  if (exists && access(path.c_str(), W_OK) != 0) cannot_open_output(name);
+  if (exists && access(path.c_str(), W_OK) != 0) cannot_open_output(name, errno);
 
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -174,15 +181,17 @@ output_file::output_file(const std::string& given, bool remove_on_signals) : nam
   temp = dir + "." + base + ".tracksnip-XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) {
+    int error = errno;
     temp.clear();
-    cannot_open_output(name);
+    cannot_open_output(name, error);
   }
   if (remove_on_signals) watch();
   if (fchmod(fd, exists ? (st.st_mode & 07777) : new_file_mode()) != 0 ||
       (fp = fdopen(fd, "wb")) == nullptr) {
+    int error = errno;
     close(fd);
     discard();
-    cannot_open_output(name);
+    cannot_open_output(name, error);
   }
 }
 
@@ -206,8 +215,9 @@ bool output_file::close_stream() {
 
 void output_file::suspend() {
   if (!temp.empty() && !close_stream()) {
+    int error = errno;
     discard();
-    cannot_write(name);
+    cannot_write(name, error);
   }
 }
 
@@ -215,8 +225,9 @@ void output_file::resume() {
   if (fp != nullptr) return;
   fp = std::fopen(temp.c_str(), "ab");
   if (fp == nullptr) {
+    int error = errno;
     discard();
-    cannot_write(name);
+    cannot_write(name, error);
   }
 }
 
@@ -224,8 +235,9 @@ void output_file::commit() {
   bool failed = fp != nullptr && !close_stream();
   if (!failed && !temp.empty()) failed = std::rename(temp.c_str(), path.c_str()) != 0;
   if (failed) {
+    int error = errno;
     discard();
-    cannot_write(name);
+    cannot_write(name, error);
   }
   unwatch();
   temp.clear();

@@ -313,10 +313,11 @@ class Mistakes(TempDirTest):
     def test_an_output_that_cannot_be_opened(self):
         source = self.write("song.mid", song())
         os.mkdir(self.path("p-3.mid"))
-        for pattern, bad in [("no/such/dir/p-%d.mid", "no/such/dir/p-1.mid"), ("p-%d.mid", "p-3.mid")]:
+        for pattern, bad, why in [("no/such/dir/p-%d.mid", "no/such/dir/p-1.mid", "No such file or directory"),
+                                  ("p-%d.mid", "p-3.mid", "Is a directory")]:
             with self.subTest(pattern=pattern):
                 status, out, err = run(["-every", "1920ticks", source, self.path(pattern)])
-                self.assertEqual((status, out, err), (2, b"", "cannot open out file %s\n" % self.path(bad)))
+                self.assertEqual((status, out, err), (2, b"", "cannot open out file %s: %s\n" % (self.path(bad), why)))
                 self.assertEqual(sorted(os.listdir(self.dir)), ["p-3.mid", "song.mid"])
 
 

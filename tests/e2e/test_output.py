@@ -31,23 +31,45 @@ class Texts(TempDirTest):
         self.assertTrue(helped.startswith(b"tracksnip: ") and b"\nexamples:\n" in helped)
         self.assertEqual(run(["--version"])[:2], (0, b"1.10 September 22 2006\n"))
 
+    def test_messages_say_what_to_do(self):
+        """Each mistake gets its one line (and the usage where the files are missing), status 1,
+        and nothing is written."""
+        song = self.write("song.mid", SONG)
+        missing, out, pieces = self.path("nonexist.mid"), self.path("out.mid"), self.path("p-%d.mid")
+        cases = [
+            (["-chns", "10", song], "Error: -chns needs a value, or the output file is missing (the last two "
+                                    "arguments are the input and the output)\n"),
+            (["-fromsecs", "3", song, out], "Error: unknown option -fromsecs (did you mean -fromsec?)\n"),
+            (["-every", "8bar", "-from", "1", "-fromsec", "1", song, pieces],
+             "Error: give one start bound, not both -from and -fromsec\n"),
+            ([missing, out], "cannot open input file %s: No such file or directory\n" % missing),
+            (["-replace", "0,0,999", song, out], "Error: -replace needs a byte value from 0 to 255, not 999\n"),
+        ]
+        for args, err in cases:
+            with self.subTest(args=args):
+                self.assertEqual(run(args), (1, b"", err))
+                self.assertEqual(sorted(os.listdir(self.dir)), ["song.mid"])
+        status, stdout, err = run([song])
+        self.assertEqual((status, stdout), (1, b""))
+        self.assertTrue(err.startswith("Error: give an input and an output file\ntracksnip version "))
+
     def test_missing_or_unreadable_input(self):
         out = self.path("out.mid")
-        for name in [self.path("nothing.mid"), self.dir]:
+        for name, why in [(self.path("nothing.mid"), "No such file or directory"), (self.dir, "Is a directory")]:
             status, stdout, stderr = run([name, out])
-            self.assertEqual((status, stdout, stderr), (1, b"", "cannot open input file %s\n" % name))
+            self.assertEqual((status, stdout, stderr), (1, b"", "cannot open input file %s: %s\n" % (name, why)))
             self.assertFalse(os.path.exists(out))
 
     def test_output_that_cannot_be_opened(self):
         song = self.write("song.mid", SONG)
-        for out in [self.dir, self.path("no/such/dir/out.mid")]:
+        for out, why in [(self.dir, "Is a directory"), (self.path("no/such/dir/out.mid"), "No such file or directory")]:
             status, stdout, stderr = run([song, out])
-            self.assertEqual((status, stdout, stderr), (2, b"", "cannot open out file %s\n" % out))
+            self.assertEqual((status, stdout, stderr), (2, b"", "cannot open out file %s: %s\n" % (out, why)))
 
     def test_write_errors_are_reported(self):
         song = self.write("song.mid", SONG)
         status, stdout, stderr = run([song, "/dev/full"])
-        self.assertEqual((status, stdout, stderr), (1, b"", "Error: cannot write /dev/full\n"))
+        self.assertEqual((status, stdout, stderr), (1, b"", "Error: cannot write /dev/full: No space left on device\n"))
 
     def test_replace_needs_three_integers_before_any_file_is_opened(self):
         out = self.path("out.mid")

@@ -68,11 +68,11 @@ TEST(Api, FailuresComeBackInTheResult) {
   EXPECT_TRUE(r.bytes.empty());
   r = tracksnip::cut_file(parse({}), "/nonexistent/in.mid", "/tmp/never-written.mid");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err_text, "cannot open input file /nonexistent/in.mid\n");
+  EXPECT_EQ(r.err_text, "cannot open input file /nonexistent/in.mid: No such file or directory\n");
   for (const auto& set : {std::vector<std::string>{}, std::vector<std::string>{"-chns", "10"}}) {
     r = tracksnip::list_file(parse(set), "/nonexistent/in.mid", true);  // a listing, or its dry run
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err_text, "cannot open input file /nonexistent/in.mid\n");
+    EXPECT_EQ(r.err_text, "cannot open input file /nonexistent/in.mid: No such file or directory\n");
   }
 }
 
