@@ -93,7 +93,7 @@ TEST(Chase, OnlyWhatStillHoldsAtTheStart) {
        "00 B0 65 00 00 B0 64 00 00 B0 06 0C 00 B0 26 00 00 B0 65 7F 00 B0 64 7F"},
       {"reset-all-controllers drops what it resets on its channel",
        "00 B0 07 64 00 B0 40 7F 00 E0 00 50 00 B1 07 20 00 90 3C 40 00 A0 3C 10 00 B0 79 00 00 B0 0A 40",
-       "00 B1 07 20 00 B0 79 00 00 B0 0A 40", "00 80 3C 00"},
+       "00 B0 07 64 00 B1 07 20 00 B0 79 00 00 B0 0A 40", "00 80 3C 00"},
       {"reset-all-controllers leaves bank, parameters, program and channel pressure",
        "00 B0 00 01 00 C0 05 00 B0 65 00 00 B0 64 00 00 B0 06 0C 00 D0 40 00 B0 79 00",
        "00 B0 00 01 00 C0 05 00 B0 65 00 00 B0 64 00 00 B0 06 0C 00 D0 40 00 B0 79 00"},
@@ -120,6 +120,45 @@ TEST(Chase, OnlyWhatStillHoldsAtTheStart) {
   // Without -chase they are dropped; in a track that ends before the start they are kept too.
   EXPECT_EQ(cut_track({"-from", "480"}, "00 B0 07 64 " + later), later_out + " 0A FF 2F 00");
   EXPECT_EQ(cut_track({"-chase", "-from", "480"}, "00 B0 07 64 00 B0 07 50"), "00 B0 07 50 0A FF 2F 00");
+}
+
+// A reset-all-controllers resets modulation, expression, the pedals 64 to 67, the parameter
+// number, the pitch bend and the key pressures, and nothing else: what it resets is no longer
+// carried, what it leaves is. Each case on channel 1 before a note at 960.
+TEST(Chase, AResetAllControllersDropsOnlyWhatItResets) {
+  const std::string later = "87 40 90 48 40 83 60 80 48 00";
+  const std::string later_out = "83 60 90 48 40 83 60 80 48 00";
+  struct {
+    const char* rule;
+    std::string before, kept;
+  } cases[] = {
+      {"volume, pan, effects depths, bank and the other controllers stay",
+       "00 B0 07 64 00 B0 0A 20 00 B0 5B 40 00 B0 5D 10 00 B0 00 01 00 B0 20 02 00 B0 47 30 00 B0 44 7F 00 B0 79 00",
+       "00 B0 07 64 00 B0 0A 20 00 B0 5B 40 00 B0 5D 10 00 B0 00 01 00 B0 20 02 00 B0 47 30 00 B0 44 7F 00 B0 79 00"},
+      {"modulation, expression and the pedals 64 to 67 go",
+       "00 B0 01 40 00 B0 0B 50 00 B0 40 7F 00 B0 41 7F 00 B0 42 7F 00 B0 43 7F 00 B0 07 64 00 B0 79 00",
+       "00 B0 07 64 00 B0 79 00"},
+      {"and come back when set after it", "00 B0 01 40 00 B0 79 00 00 B0 01 20 00 B0 40 7F",
+       "00 B0 79 00 00 B0 01 20 00 B0 40 7F"},
+      {"the parameter numbers of a data entry stay with it: pitch-bend range 12",
+       "00 B0 65 00 00 B0 64 00 00 B0 06 0C 00 B0 26 00 00 B0 79 00",
+       "00 B0 65 00 00 B0 64 00 00 B0 06 0C 00 B0 26 00 00 B0 79 00"},
+      {"parameter numbers that no data entry followed go",
+       "00 B0 65 00 00 B0 64 00 00 B0 06 0C 00 B0 65 00 00 B0 64 01 00 B0 63 01 00 B0 62 02 00 B0 79 00",
+       "00 B0 65 00 00 B0 64 00 00 B0 06 0C 00 B0 79 00"},
+      {"an increment goes as a data entry", "00 B0 65 00 00 B0 64 00 00 B0 60 00 00 B0 79 00",
+       "00 B0 65 00 00 B0 64 00 00 B0 60 00 00 B0 79 00"},
+      {"a reset that a data entry follows stays, so that the entry goes nowhere as in the input",
+       "00 B0 65 00 00 B0 64 00 00 B0 06 0C 00 B0 79 00 00 B0 06 05 00 B0 79 00",
+       "00 B0 65 00 00 B0 64 00 00 B0 06 0C 00 B0 79 00 00 B0 06 05 00 B0 79 00"},
+      {"of two resets with no data entry between, the last", "00 B0 79 00 00 B0 07 64 00 B0 79 00",
+       "00 B0 07 64 00 B0 79 00"},
+      {"only on its own channel", "00 B1 01 40 00 B1 65 00 00 B1 40 7F 00 E1 00 50 00 B0 79 00",
+       "00 B1 01 40 00 B1 65 00 00 B1 40 7F 00 E1 00 50 00 B0 79 00"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(cut_track({"-chase", "-from", "480"}, c.before + " " + later), c.kept + " " + later_out + " 0A FF 2F 00")
+        << c.rule;
 }
 
 TEST(Restrike, NotesSoundingAtTheStartAreStruckAgain) {
