@@ -6,7 +6,8 @@ namespace tracksnip {
 namespace {
 
 // The data-entry controllers, which change the value of the parameter that the parameter
-// numbers before them chose, and the parameter numbers: a sequence, never superseded.
+// numbers before them chose, and the parameter numbers: a sequence in which none supersedes
+// another.
 bool data_entry(int number) { return number == 6 || number == 38 || number == 96 || number == 97; }
 bool parameter_number(int number) { return number >= 98 && number <= 101; }
 
@@ -50,7 +51,7 @@ void chase_table::controller(setup_events& events, int channel, int number, id e
 void chase_table::withdraw_reset(setup_events& events, int channel) {
   for (int number : reset_by_121) supersede(events, controllers[key(channel, number)], setup_events::none);
   std::vector<id>& numbers = selections[static_cast<size_t>(channel)];
-  for (id number : numbers) events.withdraw(number);
+  for (id chosen : numbers) events.withdraw(chosen);
   numbers.clear();
   for (int note = 0; note < 128; note++) supersede(events, pressures[key(channel, note)], setup_events::none);
   supersede(events, bends[static_cast<size_t>(channel)], setup_events::none);
