@@ -5,14 +5,14 @@ namespace tracksnip {
 
 namespace {
 
-// The parameter-number and data-entry controllers: a sequence, never superseded.
-bool parameter_sequence(int number) { return number == 6 || number == 38 || (number >= 96 && number <= 101); }
+// The data-entry controllers, which change the value of the parameter that the parameter
+// numbers before them chose, and the parameter numbers: a sequence in which none supersedes
+// another.
+bool data_entry(int number) { return number == 6 || number == 38 || number == 96 || number == 97; }
+bool parameter_number(int number) { return number >= 98 && number <= 101; }
 
-bool bank_select(int number) { return number == 0 || number == 32; }
-
-// What a reset-all-controllers resets: controllers below 120 other than the bank select and
-// the parameter sequence, which it leaves as they are.
-bool reset_by_121(int number) { return number < 120 && !bank_select(number) && !parameter_sequence(number); }
+// The controllers below 120 that a reset-all-controllers resets, besides the parameter numbers.
+constexpr int reset_by_121[] = {1, 11, 64, 65, 66, 67};
 
 size_t key(int channel, int number) { return static_cast<size_t>(channel * 128 + number); }
 
@@ -27,21 +27,32 @@ void supersede(setup_events& events, setup_events::id& slot, setup_events::id ne
 void chase_table::clear() {
   if (!used) return;
   controllers.fill(setup_events::none);
+  for (std::vector<id>& numbers : selections) numbers.clear();
   bends.fill(setup_events::none);
   pressures.fill(setup_events::none);
   used = false;
 }
 
 void chase_table::controller(setup_events& events, int channel, int number, id event) {
-  if (number > 127 || parameter_sequence(number)) return;  // a number above 127 stays as it came
+  if (number > 127) return;  // stays as it came
   used = true;
-  if (number == 121) withdraw_reset(events, channel);
-  supersede(events, controllers[key(channel, number)], event);
+  std::vector<id>& numbers = selections[static_cast<size_t>(channel)];
+  if (parameter_number(number)) {
+    numbers.push_back(event);
+  } else if (data_entry(number)) {
+    numbers.clear();
+    controllers[key(channel, 121)] = setup_events::none;
+  } else {
+    if (number == 121) withdraw_reset(events, channel);
+    supersede(events, controllers[key(channel, number)], event);
+  }
 }
 
 void chase_table::withdraw_reset(setup_events& events, int channel) {
-  for (int number = 0; number < 120; number++)
-    if (reset_by_121(number)) supersede(events, controllers[key(channel, number)], setup_events::none);
+  for (int number : reset_by_121) supersede(events, controllers[key(channel, number)], setup_events::none);
+  std::vector<id>& numbers = selections[static_cast<size_t>(channel)];
+  for (id chosen : numbers) events.withdraw(chosen);
+  numbers.clear();
   for (int note = 0; note < 128; note++) supersede(events, pressures[key(channel, note)], setup_events::none);
   supersede(events, bends[static_cast<size_t>(channel)], setup_events::none);
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "filter/note_table.h"
 #include "filter/setup_events.h"
@@ -22,11 +23,14 @@ class chase_table {
   void clear();
 
   // A controller change, written as event. Of each controller only the last change holds,
-  // except that the parameter-number and data-entry controllers (6, 38, 96-101) are all kept,
-  // in order, since each means something only after those before it, and that a bank select
+  // except that the parameter-number and data-entry controllers (6, 38, 96-101) are kept, in
+  // order, since each means something only after those before it, and that a bank select
   // (0, 32) followed by a program change stays with it. A reset-all-controllers (121) withdraws
-  // what it resets: the channel's earlier changes of the other controllers below 120, its pitch
-  // bend and its key pressures. The other channel-mode messages (120, 122-127) keep their last.
+  // what it resets: the channel's earlier modulation (1), expression (11), pedals (64-67), pitch
+  // bend and key pressures, and the parameter numbers (98-101) that no data entry has followed
+  // yet; it sets the parameter number to none itself, while one that a data entry followed
+  // still says which parameter that entry set. A 121 that a data entry follows stays, since it
+  // decides where that entry goes. The other channel-mode messages (120, 122-127) keep their last.
   void controller(setup_events& events, int channel, int number, id event);
   void pitch_bend(setup_events& events, int channel, id event);
   // Of each key only the last pressure holds, and only while its note sounds.
@@ -47,6 +51,8 @@ class chase_table {
   void withdraw_reset(setup_events& events, int channel);
 
   std::array<id, keys> controllers;  // index channel * 128 + controller
+  // Per channel, the parameter numbers since its last data entry, in order.
+  std::array<std::vector<id>, 16> selections;
   std::array<id, 16> bends;
   std::array<id, keys> pressures;  // index channel * 128 + note
   std::array<uint8_t, keys> pressure_values;

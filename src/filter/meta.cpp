@@ -10,6 +10,16 @@
 
 namespace tracksnip {
 
+namespace {
+
+// Lyrics, markers, cue points, and texts after tick 0 mark a time of the song rather than set
+// it up.
+bool timed_text(int type, int32_t tick) {
+  return type == 0x05 || type == 0x06 || type == 0x07 || (type == 0x01 && tick > 0);
+}
+
+}  // namespace
+
 void copy_filter::mf_write_tempo(int tempo) {
   int32_t d = wrap_sub(Mf_currtime, Mf_currcopytime);
   if (d < 0) {
@@ -46,8 +56,10 @@ void copy_filter::copy_smpte_offset() {
   mf_write_meta_event(0x54, data, 5);
 }
 
-// The input's own end-of-track is not copied: the copy loop closes every track itself.
+// The input's own end-of-track is not copied: the copy loop closes every track itself. Timed
+// text before the start belongs to a time the cut does not hold, and is left out.
 void copy_filter::metaevent(int type) {
+  if (cut_beginning() && timed_text(type, Mf_currtime)) return;
   switch (type) {
     case 0x00: copy_metaseqnum(msg->msgbyte(0) * 256 + msg->msgbyte(1)); break;
     case 0x2F: break;

@@ -1,9 +1,10 @@
 """The state at the start, judged by mido on real files cut inside: with -chase every
-channel's controllers and pitch bend at output time 0 are the input's at the start, with
+channel's controllers, pitch bend and parameters set by data entry at output time 0 are the
+input's at the start, as a receiver that resets what a reset-all-controllers resets holds them, with
 -restrike the notes sounding at output time 0 are those sounding in the input at the start, and
 a note-off closes nothing only where the input's own closed nothing. Exclusions equal the lists
 of the numbers left; -trim leaves no silence at either end. A small song's cut is checked to
-the byte."""
+the byte, and so is a small song's with a reset-all-controllers before the start."""
 import collections
 import os
 import unittest
@@ -11,21 +12,35 @@ import unittest
 from common import TempDirTest, absolute, corpus_files, judged_files, load, midicsv_accepts, run
 from smfbuild import eot, ev, smf, track
 
-PARAMETER_SEQUENCE = {6, 38, 96, 97, 98, 99, 100, 101}
-RESET_BY_121 = set(range(120)) - {0, 32} - PARAMETER_SEQUENCE
+DATA_ENTRY = {6, 38, 96, 97}
+PARAMETER_NUMBER = {98: ("nrpn", 1), 99: ("nrpn", 0), 100: ("rpn", 1), 101: ("rpn", 0)}
+PARAMETER_SEQUENCE = DATA_ENTRY | set(PARAMETER_NUMBER)
+CHASED_SINGLY = set(range(120)) - {0, 32} - PARAMETER_SEQUENCE
+RESET_BY_121 = {1, 11, 64, 65, 66, 67}  # and the parameter number, the pitch bend, the key pressures
 
 
 def channel_state(timed, until):
-    """Per channel, the last value of each controller (but the parameter sequence and the
-    channel-mode messages 121-127) and of the pitch bend, over the messages at or before
-    until; a reset-all-controllers clears what it resets."""
+    """Per channel, what a receiver holds after the messages at or before until: the last value
+    of each controller (but the channel-mode messages 121-127) and of the pitch bend, and the
+    data entries of each parameter that the parameter numbers before them chose; a
+    reset-all-controllers clears what it resets and sets the parameter number to none."""
     state = collections.defaultdict(dict)
+    chosen = collections.defaultdict(lambda: [None, None, None])  # kind, MSB, LSB
     for t, m in timed:
         if t > until:
             break
         if m.type == "control_change" and m.control == 121:
             state[m.channel] = {k: v for k, v in state[m.channel].items() if k != "bend" and k not in RESET_BY_121}
-        elif m.type == "control_change" and m.control not in PARAMETER_SEQUENCE and m.control < 121:
+            chosen[m.channel] = [None, None, None]
+        elif m.type == "control_change" and m.control in PARAMETER_NUMBER:
+            kind, byte = PARAMETER_NUMBER[m.control]
+            chosen[m.channel][0] = kind
+            chosen[m.channel][1 + byte] = m.value
+        elif m.type == "control_change" and m.control in DATA_ENTRY:
+            if chosen[m.channel][0] is not None:
+                entries = state[m.channel].setdefault(tuple(chosen[m.channel]) + (m.control,), [])
+                entries.append(m.value)
+        elif m.type == "control_change" and m.control < 121:
             state[m.channel][m.control] = m.value
         elif m.type == "pitchwheel":
             state[m.channel]["bend"] = m.pitch
@@ -37,7 +52,7 @@ def chased_kinds(timed, at):
     channel-mode messages) and pitch bends stand at tick at, per channel and kind."""
     kinds = collections.Counter()
     for t, m in timed:
-        if t == at and m.type == "control_change" and m.control in RESET_BY_121:
+        if t == at and m.type == "control_change" and m.control in CHASED_SINGLY:
             kinds[(m.channel, m.control)] += 1
         elif t == at and m.type == "pitchwheel":
             kinds[(m.channel, "bend")] += 1
@@ -193,6 +208,24 @@ class SmallSong(TempDirTest):
         notes = [m for m in load(self.path("cut.mid")).tracks[0] if m.type in ("note_on", "note_off")]
         self.assertEqual([(m.type, m.note, m.velocity, m.time) for m in notes],
                          [("note_on", 60, 90, 0), ("note_off", 60, 0, 480)])
+
+    def test_a_reset_all_controllers_before_the_start(self):
+        # Volume, pan, modulation, sustain, a bend range of 12 through RPN 0 and a fine tuning
+        # chosen but never entered, a bend, then a reset-all-controllers and a note.
+        song = self.write("reset.mid", smf(0, 480, track(
+            ev(0, 0xB0, 7, 100), ev(0, 0xB0, 10, 30), ev(0, 0xB0, 1, 40), ev(0, 0xB0, 64, 127),
+            ev(0, 0xB0, 101, 0), ev(0, 0xB0, 100, 0), ev(0, 0xB0, 6, 12), ev(0, 0xB0, 101, 0), ev(0, 0xB0, 100, 1),
+            ev(120, 0xE0, 0, 0x50), ev(120, 0xB0, 121, 0), ev(0, 0x90, 60, 90), ev(480, 0x80, 60, 0), eot())))
+        status, _, stderr = run(["-chase", "-from", "480", song, self.path("cut.mid")])
+        self.assertEqual(status, 0, stderr)
+        expected = smf(0, 480, track(ev(0, 0xB0, 7, 100), ev(0, 0xB0, 10, 30), ev(0, 0xB0, 101, 0),
+                                     ev(0, 0xB0, 100, 0), ev(0, 0xB0, 6, 12), ev(0, 0xB0, 121, 0),
+                                     ev(240, 0x80, 60, 0), eot(10)))
+        self.assertEqual(self.read("cut.mid"), expected)
+        state = channel_state(absolute(load(self.path("cut.mid")).tracks[0]), 0)
+        self.assertEqual(state, channel_state(absolute(load(song).tracks[0]), 480))
+        self.assertEqual(state, {0: {7: 100, 10: 30, ("rpn", 0, 0, 6): [12]}})
+        self.assertTrue(midicsv_accepts(self.path("cut.mid"))[0])
 
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
 """Cuts of real files by ticks, tracks and channels, judged by mido: the output parses, the
 channel messages of the selected channels inside the interval stand shifted by its start,
-programs and channel pressure from before it stand at time 0, no note starts at the end bound,
-the notes still sounding there are switched off at it, and every track ends with exactly one
-end-of-track."""
+programs and channel pressure from before it stand at time 0, so do the meta events that set
+the song up but no text of an earlier time (lyrics on the karaoke files), no note starts at the
+end bound, the notes still sounding there are switched off at it, and every track ends with
+exactly one end-of-track."""
 import os
 import unittest
 
@@ -27,6 +28,18 @@ def expected_channel_messages(track, start, end, channels):
         elif m.type in SETUP:
             out.append((0, m.copy(time=0)))
     return out
+
+
+def timed_text(tick, m):
+    """A lyric, marker, cue point, or text after tick 0: it tells of its own time."""
+    return m.type in ("lyrics", "marker", "cue_marker") or (m.type == "text" and tick > 0)
+
+
+def metas_at_start(track, start):
+    """The meta events a cut from start writes at its time 0, in order: those before the start
+    that set the song up, then those at the start."""
+    return [bytes(m.bytes()) for t, m in absolute(track)
+            if m.is_meta and m.type != "end_of_track" and (t == start or (t < start and not timed_text(t, m)))]
 
 
 def sounding_at_end(track):
@@ -104,6 +117,44 @@ class Cuts(TempDirTest):
         for channels in (set(range(16)), {0}):
             with self.subTest(channels=channels):
                 self.check_cut(song, 100, -1, channels)
+
+    def test_metas_before_the_start_but_text_of_its_time(self):
+        checked = 0
+        for f in judged_files():
+            src = load(f)
+            length = max((sum(m.time for m in t) for t in src.tracks), default=0)
+            start = length // 3
+            if start == 0:
+                continue
+            with self.subTest(os.path.relpath(f)):
+                cut = self.check_cut(f, start, -1, set(range(16)))
+                for i, (before, after) in enumerate(zip(src.tracks, cut.tracks)):
+                    got = [bytes(m.bytes()) for t, m in absolute(after) if t == 0 and m.is_meta and m.type != "end_of_track"]
+                    self.assertEqual(got, metas_at_start(before, start), "track %d" % (i + 1))
+                    checked += any(timed_text(t, m) for t, m in absolute(before) if t < start)
+        self.assertGreater(checked, 10)
+
+    def test_a_karaoke_cut_sings_no_earlier_syllable(self):
+        f = [p for p in corpus_files() if p.endswith("test-karaoke-kar.mid")][0]
+        src = load(f)
+        for bars in (("2", "3"), ("3", "4"), ("2:3", "4")):
+            with self.subTest(bars=bars):
+                out = self.path("cut.mid")
+                status, _, stderr = run(["-frombar", bars[0], "-tobar", bars[1], f, out])
+                self.assertEqual(status, 0, stderr)
+                self.assertTrue(midicsv_accepts(out)[0])
+                cut = load(out)
+                timed = [(t, m) for tr in cut.tracks for t, m in absolute(tr)]
+                first_note = min(t for t, m in timed if m.type == "note_on" and m.velocity > 0)
+                early = [m.text for t, m in timed if t <= first_note and timed_text(1, m)]
+                # The syllables at the start of bar bars[0] (four beats of 100 ticks a bar), and
+                # the tick 0 texts of the karaoke header.
+                bar, _, beat = bars[0].partition(":")
+                start = (int(bar) - 1) * 400 + (int(beat) - 1 if beat else 0) * 100
+                want = [m.text for tr in src.tracks for t, m in absolute(tr)
+                        if (t == 0 and m.type == "text") or (t == start and timed_text(1, m))]
+                self.assertEqual(early, want)
+                self.assertTrue(want[-1:] and not want[-1].startswith("@"))
 
     def test_programs_from_before_the_start_stand_at_zero(self):
         f = [p for p in corpus_files() if p.endswith("test-all-gm-sounds.mid")][0]
