@@ -111,7 +111,17 @@ void mfwrite(run_context& run, byte_sink& out) {
   copy_tracks(run, out, copies_verbatim(run.bounds, run.chnflag, run.opts.use_seconds));
 }
 
+// Each MiB written is sent on its way to the disk, so that the rename that puts the file in place,
+// which would start that for the whole file, finds it begun.
+static void send_written(byte_sink& out, long& sent) {
+  FILE* stream = out.file();
+  if (stream == nullptr || std::ftell(stream) - sent < (1L << 20)) return;
+  long to = start_writeout(stream, sent);
+  if (to >= 0) sent = to;
+}
+
 void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_maps) {
+  long sent = 0;
   for (int i = 0; i < run.header.ntrks; i++) {
     run.current_track = i + 1;
     run.filter.nochanmsg = 1;
@@ -120,6 +130,7 @@ void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_ma
       copy_tempo_track(run, out, verbatim, first_gathers);
     } else if (!verbatim) {
       copy_filtered_track(run, i, run.track_selected(i), out, first_gathers);
+      send_written(out, sent);
     } else if (!pass_track_chunk(run.in, run.track_selected(i) ? &out : nullptr)) {
       write_missing_track(run, i, run.track_selected(i), out);
     }

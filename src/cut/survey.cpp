@@ -82,7 +82,7 @@ file_survey survey_tracks(smf_input& in, message_buffer& msg, int ntrks, int& cu
     }
     if (counted > 0) {
       current_track = counted;
-      if (!in.seek(ends[static_cast<size_t>(counted) - 1])) mferror("cannot return to the first track");
+      if (!in.seek(ends[static_cast<size_t>(counted) - 1])) mferror("cannot go on after the tracks read on threads");
     }
   }
   survey_stretch(in, msg, counted, ntrks, found, current_track);  // one reading from there on
