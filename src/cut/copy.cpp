@@ -1,20 +1,16 @@
 // mfwrite with its two paths: the verbatim copy moves a chunk's bytes unparsed; the filtered
 // copy parses the events through the filter and closes the track with note-offs, the filler
-// pair where due, and one end-of-track event, reading two tracks at once in a large file.
+// pair where due, and one end-of-track event.
 #include "cut/copy.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
-#include <vector>
 
 #include "cut/bounds.h"
 #include "cut/first_track.h"
 #include "cut/trim.h"
-#include "parallel/threads.h"
 #include "common/wrap.h"
 #include "smf/chunkcopy.h"
-#include "common/errors.h"
 #include "cut/time_bounds.h"
 
 namespace tracksnip {
@@ -61,10 +57,9 @@ void close_filtered_track(copy_filter& f, int i, bool filler) {
   f.copy_metaeot();
 }
 
-// Track i through the filter and closed; written when selected, a large chunk behind unless now
-// is set. With gather_maps the first track's reading also gathers the tempo and bar maps.
-static void copy_filtered_track(run_context& run, int i, bool selected, byte_sink& out, bool gather_maps = false,
-                                bool now = false) {
+// Track i through the filter and closed; written when selected. With gather_maps the first
+// track's reading also gathers the tempo and bar maps.
+static void copy_filtered_track(run_context& run, int i, bool selected, byte_sink& out, bool gather_maps = false) {
   copy_filter& f = run.filter;
   f.init_notechan();
   if (gather_maps ? !read_first_track_once(run) : f.readtrack(run.in) < 0) {
@@ -73,19 +68,16 @@ static void copy_filtered_track(run_context& run, int i, bool selected, byte_sin
   }
   close_filtered_track(f, i, !run.opts.nofiller);
   run.in.ignore_rest_of_track();
-  if (selected && now)
-    mf_write_track_chunk(out, run.track);
-  else if (selected)
-    out.put_track_chunk(run.track);
+  if (selected) mf_write_track_chunk(out, run.track);
 }
 
 // The first track of a format 1 file that the track list leaves out, copied for its tempo map:
 // filtered with no channel, so its meta and system-exclusive events are kept under the
 // interval's rules. In a verbatim run the latest time a parsed track reaches stays as it was.
-static void copy_tempo_track(run_context& run, byte_sink& out, bool verbatim, bool gather_maps, bool now = false) {
+static void copy_tempo_track(run_context& run, byte_sink& out, bool verbatim, bool gather_maps) {
   int32_t reached = run.filter.max_currtime;
   run.filter.select_channels(tempo_track_channels);
-  copy_filtered_track(run, 0, true, out, gather_maps, now);
+  copy_filtered_track(run, 0, true, out, gather_maps);
   run.filter.select_channels(run.ctocopy);
   if (verbatim) run.filter.max_currtime = reached;
 }
@@ -104,83 +96,13 @@ void mfwrite(run_context& run, byte_sink& out) {
     copy_tracks(run, out, false, true);
     return;
   }
-  // The chunks are copied in the kernel while the first track is read for its maps.
-  std::optional<chunk_copy_ahead> ahead;
-  // A copy of every track as it stands is known before the first track is read.
-  if (!run.plan.prescan && !run.plan.selects_tracks && run.plan.verbatim(run.bounds))
-    ahead.emplace(run.in, out.file(), run.header.ntrks);
   set_up_interval(run);
   if (run.plan.trim) trim_interval(run);
-  copy_tracks(run, out, run.plan.verbatim(run.bounds), false,
-              ahead ? &*ahead : nullptr);
+  copy_tracks(run, out, run.plan.verbatim(run.bounds));
 }
 
-// The filtered copy of a file whose tracks are worth threads reads them two at once: the run
-// reads a track, and a copy of its filter reads the next one on a thread of its own, from where
-// the chunk headers put it. That reading counts when the run's reading ended there, as one
-// reading's does unless an event runs past the end of its chunk, and when it read the track to
-// its end; else the run reads the track again, and so meets any error as one reading does, at
-// the offset one reading names. Both chunks are written at once, not behind, so that a run holds
-// two track buffers.
-class track_ahead {
- public:
-  track_ahead(const run_context& run, int i, int64_t at)
-      : filter(run.filter), fd(run.in.file()), size(run.in.total_size()), filler(!run.opts.nofiller), index(i), from(at) {
-    filter.write_to(track);
-    filter.read_data_from(msg);
-    filter.report_to(texts);
-  }
-  track_ahead(const track_ahead&) = delete;
-  track_ahead& operator=(const track_ahead&) = delete;
-
-  // On the thread: the track from its tag to the end of its reading.
-  void read() {
-    try {
-      in.attach_file(fd, size);
-      in.seek(from);
-      filter.nochanmsg = 1;
-      filter.init_notechan();
-      if (filter.readtrack(in) < 0) return;
-      close_filtered_track(filter, index, filler);
-      stopped = in.position();
-      left = in.Mf_toberead;
-      in.ignore_rest_of_track();
-      read_whole = true;
-    } catch (...) {
-      // the run reads the track again
-    }
-  }
-  // Once the run has read the track before this one: false when the reading ahead does not
-  // count. Else its texts and reach are the run's, its chunk is written when selected, and the
-  // run's input stands where one reading of the track leaves it.
-  bool take(run_context& run, byte_sink& out) {
-    if (!read_whole || run.in.position() != from) return false;
-    run.texts.append(texts);
-    run.filter.max_currtime = std::max(run.filter.max_currtime, filter.max_currtime);
-    if (run.track_selected(index)) mf_write_track_chunk(out, track);
-    if (!run.in.seek(stopped)) mferror("cannot return to the track after", stopped);
-    run.in.Mf_toberead = left;
-    run.in.ignore_rest_of_track();
-    return true;
-  }
-
- private:
-  copy_filter filter;  // the run's as it stood when this track was handed over
-  track_buffer track;
-  message_buffer msg;
-  messages texts;
-  smf_input in;
-  int fd;
-  int64_t size;
-  bool filler;
-  int index;     // the track (from 0)
-  int64_t from;  // where its tag stands
-  int64_t stopped = 0;  // where its reading stopped, with left bytes of its chunk unread
-  int64_t left = 0;
-  bool read_whole = false;
-};
-
-// Each MiB written is sent on its way to the disk, as a chunk written behind is.
+// Each MiB written is sent on its way to the disk, so that the rename that puts the file in place,
+// which would start that for the whole file, finds it begun.
 static void send_written(byte_sink& out, long& sent) {
   FILE* stream = out.file();
   if (stream == nullptr || std::ftell(stream) - sent < (1L << 20)) return;
@@ -188,46 +110,21 @@ static void send_written(byte_sink& out, long& sent) {
   if (to >= 0) sent = to;
 }
 
-// Track i and, read ahead, track i + 1, which the chunk headers put at next_at; returns the
-// tracks copied.
-static int copy_filtered_pair(run_context& run, int i, byte_sink& out, bool gather_maps, int64_t next_at) {
-  track_ahead next(run, i + 1, next_at);
-  run_on_threads(2, [&](int thread) {  // without a second thread, nothing is read ahead
-    if (thread == 1)
-      next.read();
-    else if (i == 0 && run.keeps_tempo_track())
-      copy_tempo_track(run, out, false, gather_maps, true);
-    else
-      copy_filtered_track(run, i, run.track_selected(i), out, gather_maps, true);
-  });
-  return next.take(run, out) ? 2 : 1;
-}
-
-void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_maps, chunk_copy_ahead* ahead) {
-  std::vector<int64_t> places;
-  if (!verbatim && tracks_worth_threads(run.in, run.header.ntrks)) places = track_chunk_offsets(run.in, run.header.ntrks);
-  bool pairs = static_cast<int>(places.size()) > run.header.ntrks;
+void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_maps) {
   long sent = 0;
-  for (int i = 0; i < run.header.ntrks;) {
+  for (int i = 0; i < run.header.ntrks; i++) {
     run.filter.nochanmsg = 1;
     bool first_gathers = gather_maps && i == 0;
-    if (pairs && i + 1 < run.header.ntrks) {
-      i += reading_track(run.in, i + 1, [&] {
-        return copy_filtered_pair(run, i, out, first_gathers, places[static_cast<size_t>(i) + 1]);
-      });
-      send_written(out, sent);
-      continue;
-    }
     reading_track(run.in, i + 1, [&] {
       if (i == 0 && run.keeps_tempo_track()) {
         copy_tempo_track(run, out, verbatim, first_gathers);
       } else if (!verbatim) {
         copy_filtered_track(run, i, run.track_selected(i), out, first_gathers);
-      } else if (!pass_track_chunk(run.in, run.track_selected(i) ? &out : nullptr, ahead)) {
+        send_written(out, sent);
+      } else if (!pass_track_chunk(run.in, run.track_selected(i) ? &out : nullptr)) {
         write_missing_track(run, i, run.track_selected(i), out);
       }
     });
-    i++;
   }
 }
 

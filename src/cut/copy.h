@@ -13,9 +13,7 @@ namespace tracksnip {
 void set_up_interval(run_context& run);
 // Every input track in order, verbatim or through the filter, the selected ones written. With
 // gather_maps (not verbatim) the first track's reading also gathers the tempo and bar maps.
-// A verbatim copy passes the chunks that ahead holds in place.
-void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_maps = false,
-                 chunk_copy_ahead* ahead = nullptr);
+void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_maps = false);
 // set_up_interval and copy_tracks, as the options choose; a run whose interval the maps do not
 // move reads the first track once, gathering the maps as it copies it.
 void mfwrite(run_context& run, byte_sink& out);

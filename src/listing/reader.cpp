@@ -3,18 +3,16 @@
 #include "listing/reader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bitset>
 #include <cmath>
-#include <exception>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "common/failure.h"
-#include "parallel/threads.h"
+#include "parallel/speed_limits.h"
+#include "parallel/track_threads.h"
 #include "smf/event.h"
 #include "tempo/prescan.h"
 
@@ -188,44 +186,37 @@ void take_row(listing& file, track_row& row) {
   file.damaged = file.damaged || row.damaged;
 }
 
-// At most this many threads read a listing's tracks: the rows they fill grow at once, and more
-// of them held more memory (a MiB more at 4 threads, on 16 tracks of 36,000 bars) for little time.
-constexpr unsigned most_threads = 3;
+// One thread's reading of the rows it is handed.
+struct row_reader {
+  std::vector<std::optional<track_row>>& rows;
+  const listing& file;
+  int first;  // the number of the first track placed (from 1)
+  smf_input& in;
+  message_buffer& msg;
 
-// Where the tracks are worth threads, the whole track chunks from the input's position on, as
-// their headers place them, each read on the next thread free into a row of its own (one reading
-// finds them at the same places, since it goes on at each chunk's declared end); the listing
-// takes the rows in track order. The input then stands after the last of them.
-void read_whole_chunks_on_threads(smf_input& in, listing& file) {
-  int ntrks = file.header.ntrks - static_cast<int>(file.tracks.size());
-  if (!tracks_worth_threads(in, ntrks)) return;
-  std::vector<int64_t> starts = track_chunk_offsets(in, ntrks);
-  size_t whole = starts.size() - 1;
-  if (whole < 2) return;
-  std::vector<std::optional<track_row>> rows(whole);
-  std::vector<std::exception_ptr> failures(whole);
-  std::atomic<size_t> next{0};
-  int first = static_cast<int>(file.tracks.size()) + 1;
-  auto read_rows = [&](int) {
-    smf_input own;
-    message_buffer msg;
-    for (size_t i = next++; i < whole; i = next++) {
-      try {
-        if (own.file() < 0) own.attach_file(in.file(), in.total_size());
-        own.seek(starts[i]);
-        read_track(own, msg, file, rows[i].emplace(first + static_cast<int>(i)));
-      } catch (...) {
-        failures[i] = std::current_exception();
-      }
-    }
-  };
-  run_on_threads(static_cast<int>(std::min({std::thread::hardware_concurrency(), most_threads, static_cast<unsigned>(whole)})),
-                 read_rows);
-  for (size_t i = 0; i < whole; i++) {
-    if (failures[i]) std::rethrow_exception(failures[i]);
-    take_row(file, *rows[i]);
+  int64_t read(int i) {
+    track_row& row = rows[static_cast<size_t>(i)].emplace(first + i);
+    return read_track(in, msg, file, row) == after_track::next ? in.position() : -1;
   }
-  in.seek(starts.back());
+  void failed(int) {}
+  void finish() {}
+};
+
+// Where the tracks are worth threads, the whole track chunks from the input's position on, read
+// on threads into rows of their own (one reading finds them at the same places, since it goes on
+// at each chunk's declared end); the listing takes the rows whose readings count, in track order,
+// and the input then stands after the last of them.
+void read_whole_chunks_on_threads(smf_input& in, listing& file) {
+  int first = static_cast<int>(file.tracks.size()) + 1;
+  placed_tracks placed = place_tracks(in, file.header.ntrks - (first - 1), current_speed_limits().most_listing_threads);
+  if (placed.threads == 0) return;
+  std::vector<std::optional<track_row>> rows(static_cast<size_t>(placed.count()));
+  std::vector<int64_t> ends = read_placed_tracks(in, placed, [&](int, smf_input& own, message_buffer& msg) {
+    return row_reader{rows, file, first, own, msg};
+  });
+  int counted = readings_that_count(placed, ends);
+  for (int i = 0; i < counted; i++) take_row(file, *rows[static_cast<size_t>(i)]);
+  if (counted > 0) in.seek(ends[static_cast<size_t>(counted) - 1]);
 }
 
 // The first track's own warnings: what its maps leave out.

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "common/errors.h"
 
@@ -19,13 +18,6 @@ namespace tracksnip {
 #define TRACKSNIP_INPUT_BUFFER (1 << 16)
 #endif
 static constexpr size_t window_size = TRACKSNIP_INPUT_BUFFER;
-
-// A MiB of tracks is worth threads. Test builds set 0, so that every file of several tracks
-// takes that way.
-#ifndef TRACKSNIP_TRACK_THREADS_FROM
-#define TRACKSNIP_TRACK_THREADS_FROM (1 << 20)
-#endif
-static constexpr int64_t threads_from = TRACKSNIP_TRACK_THREADS_FROM;
 
 // pread(2) from offset on, retried after a signal; fewer bytes than asked only at the end of the
 // input. The input keeps its own offset and never moves the descriptor's, so that several inputs
@@ -78,29 +70,6 @@ bool smf_input::refill() {
     end = buf + read_fully(fd, buf, room, base);
   }
   return end > start;
-}
-
-int64_t track_chunk_end(int fd, int64_t at, int64_t input_end) {
-  unsigned char head[8];
-  if (input_end - at < 8 || read_fully(fd, head, 8, at) != 8 || std::memcmp(head, "MTrk", 4) != 0) return -1;
-  int64_t end = at + 8 + to32bit(head[4], head[5], head[6], head[7]);
-  return end <= input_end ? end : -1;
-}
-
-std::vector<int64_t> track_chunk_offsets(const smf_input& in, int ntrks) {
-  std::vector<int64_t> offsets{in.position()};
-  for (int i = 0; i < ntrks; i++) {
-    int64_t next = track_chunk_end(in.file(), offsets.back(), in.total_size());
-    if (next < 0) break;
-    offsets.push_back(next);
-  }
-  return offsets;
-}
-
-bool tracks_worth_threads(const smf_input& in, int ntrks) {
-  int64_t left = in.total_size() - in.position();
-  return in.file() >= 0 && ntrks >= 2 && left >= threads_from && left / ntrks >= threads_from / 64 &&
-         std::thread::hardware_concurrency() >= 2;
 }
 
 void premature_eof(const smf_input& in) { mferror("premature EOF", in.total_size()); }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "common/failure.h"
 #include "common/wrap.h"
@@ -91,17 +90,6 @@ class smf_input {
   int64_t base = 0;
   int64_t size = 0;
 };
-
-// Where the track chunk whose header stands at offset at of the file fd ends, read with pread
-// (the descriptor's offset stays); -1 when no whole MTrk chunk lies there before input_end.
-int64_t track_chunk_end(int fd, int64_t at, int64_t input_end);
-// Where the track chunks of a file input lie as their headers say, from the input's position
-// on: offsets[i] is where track i's tag stands, for as long as the headers are whole track chunk
-// headers inside the input, and the last offset is where the last whole chunk ends.
-std::vector<int64_t> track_chunk_offsets(const smf_input& in, int ntrks);
-// Whether the ntrks tracks from the input's position on are worth reading on threads at once: a
-// file input holding a MiB or more of them, 16 KiB or more a track on average, and a second core.
-bool tracks_worth_threads(const smf_input& in, int ntrks);
 
 // The input ended inside a chunk: the error stands at the input's end.
 [[noreturn]] void premature_eof(const smf_input& in);

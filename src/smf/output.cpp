@@ -1,11 +1,8 @@
-// Output of words, chunk headers, the header chunk and track chunks, and the writing of large
-// chunks behind the run.
+// Output of words, chunk headers, the header chunk and track chunks.
 #include "smf/output.h"
 
 #include <fcntl.h>
 
-#include <functional>
-#include <system_error>
 
 namespace tracksnip {
 
@@ -41,40 +38,10 @@ void mf_write_track_chunk(byte_sink& out, const track_buffer& track) {
   write_track_chunk(out, track.data(), track.length());
 }
 
-// A chunk this long is written behind: starting a thread costs about as much as writing a
-// few hundred KiB, and a file of many small tracks would start one for each.
-static constexpr size_t behind_from = size_t{1} << 20;
-
 long start_writeout(FILE* stream, long from) {
   if (std::fflush(stream) != 0) return -1;
   sync_file_range(fileno(stream), from, 0, SYNC_FILE_RANGE_WRITE);
   return std::ftell(stream);
-}
-
-// The chunk straight to the stream, then sent on its way to the disk: the writer thread's part,
-// which must not wait for itself.
-static void write_to_stream(FILE* stream, const track_buffer& track) {
-  long from = std::ftell(stream);
-  {
-    byte_sink direct(stream);  // the thread's own, with nothing behind it
-    mf_write_track_chunk(direct, track);
-  }
-  if (from >= 0) start_writeout(stream, from);
-}
-
-void byte_sink::put_track_chunk(track_buffer& track) {
-  settle();
-  if (stream == nullptr || track.length() < behind_from) {
-    mf_write_track_chunk(*this, track);
-    return;
-  }
-  behind.swap(track);
-  track.clear();
-  try {
-    writer = std::thread(write_to_stream, stream, std::cref(behind));
-  } catch (const std::system_error&) {
-    write_to_stream(stream, behind);  // no thread: written now
-  }
 }
 
 void write_empty_track_chunk(byte_sink& out) {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "smf/trackbuf.h"
@@ -14,35 +13,21 @@
 namespace tracksnip {
 
 // Where the output goes: a stream (whose write errors stay on it until it is closed) or a
-// byte vector. A large track chunk bound for a stream is written on a thread of its own while the
-// run reads the next track; every other use of the sink first waits for it.
+// byte vector.
 class byte_sink {
  public:
   explicit byte_sink(FILE* file) : stream(file) {}
   explicit byte_sink(std::vector<uint8_t>& buffer) : memory(&buffer) {}
   byte_sink(const byte_sink&) = delete;
   byte_sink& operator=(const byte_sink&) = delete;
-  ~byte_sink() { settle(); }
-
   void put(const unsigned char* data, size_t n) {
-    settle();
     if (stream != nullptr)
       fwrite_unlocked(data, 1, n, stream);
     else
       append(data, n);
   }
-  // Writes the track buffer as one track chunk. When the chunk goes behind, on the writer
-  // thread, track gets the buffer of the chunk written behind before, emptied.
-  void put_track_chunk(track_buffer& track);
   // The stream, or null for memory.
-  FILE* file() {
-    settle();
-    return stream;
-  }
-  // Waits for the chunk being written behind.
-  void settle() {
-    if (writer.joinable()) writer.join();
-  }
+  FILE* file() { return stream; }
 
  private:
   void append(const unsigned char* data, size_t n) {
@@ -52,8 +37,6 @@ class byte_sink {
   }
   FILE* stream = nullptr;
   std::vector<uint8_t>* memory = nullptr;
-  track_buffer behind;  // the chunk the writer thread writes
-  std::thread writer;
 };
 
 void write16bit(byte_sink& out, int value);

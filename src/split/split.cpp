@@ -101,9 +101,9 @@ double split_sequence(run_context& run, const piece_names& names, bool remove_on
   set_up_interval(run);
   piece_plan plan = plan_pieces(run);
   if (plan.count == 1) return write_single_piece(run, plan, names.name(1), remove_on_signals, written);
-  track_threads placed = plan_track_threads(run, plan);
+  placed_tracks placed = plan_track_threads(run, plan);
   std::optional<piece_files> files;
-  files.emplace(run, names, plan.count, remove_on_signals, placed.threads > 0);
+  files.emplace(run, names, plan.count, remove_on_signals);
   if (placed.threads == 0 || !split_tracks_on_threads(run, plan, placed, *files)) {
     if (placed.threads > 0) files.emplace(run, names, plan.count, remove_on_signals);  // the chunks read anew
     split_tracks(run, plan, *files);

@@ -205,9 +205,9 @@ class Pieces(TempDirTest):
                     self.check_pieces(f, length, options)
 
     def test_a_file_of_several_mebibytes(self):
-        # Its length and markers are surveyed in stretches of tracks at once, its tracks are split
-        # on threads at once, and its pieces are over a MiB each: each must still be the single
-        # run. Its listing reads the tracks on threads too: mido's reading must agree with it.
+        # Its length and markers are surveyed with its tracks on threads, its tracks are split on
+        # threads at once, and its pieces are over a MiB each: each must still be the single run.
+        # Its listing reads the tracks on threads too: mido's reading must agree with it.
         def notes(channel, n):  # each with a text of 1000 bytes, so that few events make a long track
             return [e for i in range(n) for e in (ev(10, 0x90 | channel, 40 + i % 40, 90), meta(0, 0x01, b"x" * 1000),
                                                   ev(10, 0x80 | channel, 40 + i % 40, 0))]

@@ -10,6 +10,7 @@
 #include "common/interval.h"
 #include "common/messages.h"
 #include "filter/copy_filter.h"
+#include "parallel/speed_limits.h"
 #include "smf/input.h"
 #include "smf/msgbuf.h"
 #include "smf/trackbuf.h"
@@ -57,6 +58,22 @@ struct temp_file {
   ~temp_file();
   std::string dir, path;
 };
+
+// The speed limits in force while it lives.
+struct limits_in_force {
+  explicit limits_in_force(const tracksnip::speed_limits& limits) { tracksnip::set_speed_limits(limits); }
+  limits_in_force(const limits_in_force&) = delete;
+  limits_in_force& operator=(const limits_in_force&) = delete;
+  ~limits_in_force() { tracksnip::set_speed_limits(before); }
+  tracksnip::speed_limits before = tracksnip::current_speed_limits();
+};
+// Limits under which every file input of two tracks or more is read the threaded way, however small.
+inline tracksnip::speed_limits no_thresholds() {
+  tracksnip::speed_limits limits;
+  limits.tracks_from = 0;
+  limits.track_average_from = 0;
+  return limits;
+}
 
 // A whole run in-process on a temporary input file; outcome with the written output.
 struct run_result {

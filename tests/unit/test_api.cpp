@@ -186,8 +186,8 @@ static tracksnip::result expect_pieces_are_cuts(const std::filesystem::path& dir
   return r;
 }
 
-// Pieces whose chunks are larger than what may wait for the writer thread, and the stand-ins of
-// a track the input lacks, land in their pieces as the cuts with the pieces' bounds write them.
+// Pieces whose chunks are several MiB, and the stand-ins of a track the input lacks, land in
+// their pieces as the cuts with the pieces' bounds write them.
 TEST(Api, LargePiecesAndMissingTracksAreTheCutsOfThePiecesBounds) {
   char dir_template[] = "/tmp/tracksnip-test-XXXXXX";
   std::filesystem::path dir = mkdtemp(dir_template);
@@ -355,14 +355,12 @@ TEST(Api, AListingReadOnThreadsIsTheListingOfOneReading) {
   }
 }
 
-// A filtered cut of a file of more than a MiB of tracks reads them two at once, the second on a
-// thread of its own from where the chunk headers put it; the cut must be the one that a reading
-// from memory, one track after another, makes: the bytes, the length, the warnings and the
-// error, whichever track of a pair meets it, and the offset that an error found by a channel
-// handler names, which depends on where the input's windows began. After a track whose last event
-// runs past the end of its chunk, the next track is read from where the reading ended, as one
-// reading does.
-TEST(Api, ACutReadingTwoTracksAtOnceIsTheCutOfOneReading) {
+// A filtered cut of a file of more than a MiB of tracks is the cut that a reading from memory
+// makes: the bytes, the length, the warnings and the error, whichever track meets it, and the
+// offset that an error found by a channel handler names, which depends on where the input's
+// windows began. After a track whose last event runs past the end of its chunk, the next track is
+// read from where the reading ended.
+TEST(Api, ACutOfALargeFileIsTheCutOfOneReadingFromMemory) {
   bytes tempo = from_hex("00 FF 51 03 07 A1 20") + eot;
   bytes warned = from_hex("00 91 C8 40") + held_notes(1, 40000, 10);
   bytes broken = held_notes(2, 40000, 10);
@@ -390,11 +388,11 @@ TEST(Api, ACutReadingTwoTracksAtOnceIsTheCutOfOneReading) {
     const char* name;
     bytes input;
   } inputs[] = {{"whole", whole},
-                {"warnings in both tracks of a pair", with(3, from_hex("00 92 C8 40") + tracks[3])},
-                {"warnings in a pair's tracks, an error in its second", with(3, from_hex("00 92 C8 40") + broken)},
-                {"an error in a pair's first track", with(2, broken)},
-                {"a channel handler's error late in a pair's second track", with(3, too_late(tracks[3]))},
-                {"a channel handler's error late in the track after a pair", with(4, too_late(tracks[4]))},
+                {"warnings in two tracks one after the other", with(3, from_hex("00 92 C8 40") + tracks[3])},
+                {"warnings in two tracks, an error in the second", with(3, from_hex("00 92 C8 40") + broken)},
+                {"an error in a track", with(2, broken)},
+                {"a channel handler's error late in the fourth track", with(3, too_late(tracks[3]))},
+                {"a channel handler's error late in the last track", with(4, too_late(tracks[4]))},
                 {"swallowed header", swallowed}};
   const std::vector<std::vector<std::string>> cuts = {
       {"-chns", "1,2,10"}, {"-from", "200000"}, {"-from", "100000", "-to", "300000", "-chase", "-restrike"},

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,45 +179,49 @@ bytes long_track(size_t n, const char* name) {
 
 }  // namespace
 
-// A file of several MiB is surveyed in stretches on threads; read from a file it must find what
-// the one reading from memory finds, errors included, wherever the stretches begin.
-TEST(Survey, AFileReadInStretchesFindsWhatOneReadingFinds) {
-  const size_t mib = size_t{1} << 20;
-  bytes big = long_track(mib, "a"), other = long_track(mib + 77, "b"), small = long_track(40, "c");
-  bytes bad = long_track(mib, "d");
-  bad[6 + 8 * (mib / 16)] = 0xF4;  // a status byte no event begins with
-  // A text event whose data hold what looks like the next chunk's header: the headers put a
-  // chunk where the reading finds none, and the chunks after it at their place, one track later.
-  bytes fake = from_hex("00 FF 01 0C") + chunk("MTrk", from_hex("00 FF 2F 00"));
-  bytes swallowing = chunk("MTrk", from_hex("00 FF 06 01 65") + bytes(fake.begin(), fake.begin() + 4), 9);
-  swallowing.insert(swallowing.end(), fake.begin() + 4, fake.end());
-  struct {
-    const char* name;
-    bytes tracks;
-    int ntrks;
-  } cases[] = {
-      {"whole", chunk("MTrk", big) + chunk("MTrk", small) + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", other), 5},
-      {"fewer counted", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", other), 3},
-      {"ends early", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrk", big), 6},
-      {"error late", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", bad), 4},
-      {"error early", chunk("MTrk", bad) + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", bad), 4},
-      {"cut short", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrk", big, 2 * static_cast<uint32_t>(mib)), 3},
-      {"not a track", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrx", big) + chunk("MTrk", big), 4},
-      {"swallowed header", chunk("MTrk", big) + swallowing + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", small), 5},
-  };
-  for (const auto& c : cases) {
-    bytes file = header(1, c.ntrks, 480) + c.tracks;
-    memory_input m(file);
-    temp_file t(file);
-    input_file input(t.path);
-    smf_input in;
-    in.attach_file(input.fd(), input.size());
-    message_buffer msg;
-    survey_outcome expected = survey_of(m.in, m.msg, c.ntrks), got = survey_of(in, msg, c.ntrks);
-    EXPECT_EQ(got, expected) << c.name << ": " << got.error << " at " << got.offset << " against " << expected.error
-                             << " at " << expected.offset;
-    if (expected.error.empty()) {
-      EXPECT_EQ(in.position(), 14) << c.name;
+// A file of several MiB, and with the limits lowered a small one, is surveyed with its tracks on
+// threads; read from a file it must find what the one reading from memory finds, errors included,
+// wherever the chunk headers put the tracks.
+TEST(Survey, AFileReadOnThreadsFindsWhatOneReadingFinds) {
+  for (size_t size : {size_t{1} << 20, size_t{3000}}) {
+    std::optional<limits_in_force> forced;
+    if (size < (size_t{1} << 20)) forced.emplace(no_thresholds());
+    bytes big = long_track(size, "a"), other = long_track(size + 77, "b"), small = long_track(40, "c");
+    bytes bad = long_track(size, "d");
+    bad[6 + 8 * (size / 16)] = 0xF4;  // a status byte no event begins with
+    // A text event whose data hold what looks like the next chunk's header: the headers put a
+    // chunk where the reading finds none, and the chunks after it at their place, one track later.
+    bytes fake = from_hex("00 FF 01 0C") + chunk("MTrk", from_hex("00 FF 2F 00"));
+    bytes swallowing = chunk("MTrk", from_hex("00 FF 06 01 65") + bytes(fake.begin(), fake.begin() + 4), 9);
+    swallowing.insert(swallowing.end(), fake.begin() + 4, fake.end());
+    struct {
+      const char* name;
+      bytes tracks;
+      int ntrks;
+    } cases[] = {
+        {"whole", chunk("MTrk", big) + chunk("MTrk", small) + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", other), 5},
+        {"fewer counted", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", other), 3},
+        {"ends early", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrk", big), 6},
+        {"error late", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", bad), 4},
+        {"error early", chunk("MTrk", bad) + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", bad), 4},
+        {"cut short", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrk", big, 2 * static_cast<uint32_t>(size)), 3},
+        {"not a track", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrx", big) + chunk("MTrk", big), 4},
+        {"swallowed header", chunk("MTrk", big) + swallowing + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", small), 5},
+    };
+    for (const auto& c : cases) {
+      bytes file = header(1, c.ntrks, 480) + c.tracks;
+      memory_input m(file);
+      temp_file t(file);
+      input_file input(t.path);
+      smf_input in;
+      in.attach_file(input.fd(), input.size());
+      message_buffer msg;
+      survey_outcome expected = survey_of(m.in, m.msg, c.ntrks), got = survey_of(in, msg, c.ntrks);
+      EXPECT_EQ(got, expected) << c.name << " " << size << ": " << got.error << " at " << got.offset << " against " << expected.error
+                               << " at " << expected.offset;
+      if (expected.error.empty()) {
+        EXPECT_EQ(in.position(), 14) << c.name << " " << size;
+      }
     }
   }
 }
