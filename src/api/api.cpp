@@ -1,5 +1,5 @@
 // The library's entry points: a run into memory, a run between files, a split into pieces,
-// listings, and the command line. Each builds a fresh run context and turns whatever ends the
+// listings. Each builds a fresh run context and turns whatever ends the
 // run into the result.
 #include <cstdio>
 #include <new>
@@ -9,6 +9,7 @@
 #include "split/split.h"
 #include "api/entry_points.h"
 #include "common/failure.h"
+#include "common/streams.h"
 #include "listing/json_listing.h"
 #include "listing/reader.h"
 #include "listing/text_listing.h"
@@ -16,9 +17,6 @@
 #include "tracksnip/tracksnip.h"
 
 namespace tracksnip {
-
-// How errors name an input file.
-static std::string display_name(const std::string& name) { return name == "-" ? "standard input" : name; }
 
 // The lines an error prints: "Error: <message>" (the failures to open a file have no "Error: "),
 // and for an error about the input's contents where it lies, in the input named so:
@@ -79,7 +77,7 @@ result cut(const options& opts, std::span<const std::uint8_t> input) {
 result cut_files(const options& opts, const std::string& in, const std::string& out,
                         bool remove_on_signals) {
   run_context run(opts);
-  return run_guarded(run.texts, display_name(in), [&](result& r) {
+  return run_guarded(run.texts, input_display_name(in), [&](result& r) {
     input_file input(in);
     output_file output(out, remove_on_signals);
     run.texts.out_to_err = output.is_standard_output();
@@ -104,7 +102,7 @@ static result list_input(Attach attach, const std::optional<std::string>& name, 
   message_buffer msg;
   messages texts;
   return run_guarded(
-      texts, name ? display_name(*name) : std::string("the input"),
+      texts, name ? input_display_name(*name) : std::string("the input"),
       [&](result& r) {
         attach(in);
         std::optional<riff_midi> container = open_riff_midi(in);
@@ -142,14 +140,14 @@ result list_file(const options& opts, const std::string& in, bool json) {
     input.emplace(in);
     into.attach_file(input->fd(), input->size());
   };
-  if (plan_run(opts).cuts) return list_cut(cut_into_memory(opts, from_file, display_name(in), 1 << 16), in, json);
+  if (plan_run(opts).cuts) return list_cut(cut_into_memory(opts, from_file, input_display_name(in), 1 << 16), in, json);
   return list_input(from_file, in, false, json);
 }
 
 result split_files(const options& opts, const std::string& in, const std::string& out_pattern,
                           bool remove_on_signals) {
   run_context run(opts);
-  return run_guarded(run.texts, display_name(in), [&](result& r) {
+  return run_guarded(run.texts, input_display_name(in), [&](result& r) {
     if (!opts.every) fatal("a split needs the pieces' length (-every)");
     if (run.plan.replace) fatal("-every splits a cut and -replace patches a byte: give one of them");
     piece_names names(out_pattern);

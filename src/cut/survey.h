@@ -7,15 +7,10 @@
 #include <vector>
 
 #include "smf/input.h"
+#include "smf/marker.h"
 #include "smf/msgbuf.h"
 
 namespace tracksnip {
-
-struct marker {
-  int32_t tick;
-  int track;  // from 1
-  std::string text;
-};
 
 struct file_survey {
   int32_t length = 0;           // the latest time any track reaches

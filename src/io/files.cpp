@@ -11,10 +11,10 @@
 #include <system_error>
 
 #include "common/failure.h"
+#include "common/streams.h"
 
 namespace tracksnip {
 
-static const std::string standard_stream = "-";  // the name of standard input and output
 
 // The system's reason for a failure, from its errno value (a write error found on a stream may
 // have left none).
@@ -63,7 +63,7 @@ static int seekable_copy(int fd) {
 }
 
 input_file::input_file(const std::string& name) {
-  bool from_stdin = name == standard_stream;
+  bool from_stdin = is_standard_stream(name);
   int fd = from_stdin ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) cannot_open_input(name, errno);
   struct stat st;
@@ -158,10 +158,10 @@ static mode_t new_file_mode() {
 }
 
 output_file::output_file(const std::string& given, bool remove_on_signals) : name(given) {
-  if (name == standard_stream) {
+  if (is_standard_stream(name)) {
     fp = std::tmpfile();
     if (fp == nullptr) cannot_open_output(name, errno);
-    path = standard_stream;
+    path = std::string(standard_stream);
     return;
   }
   path = follow_links(name);
@@ -197,7 +197,7 @@ output_file::output_file(const std::string& given, bool remove_on_signals) : nam
 
 output_file::~output_file() { discard(); }
 
-bool output_file::is_standard_output() const { return path == standard_stream; }
+bool output_file::is_standard_output() const { return is_standard_stream(path); }
 
 // Standard output receives the finished file in one go, so that a failed run sends nothing.
 static bool copy_to_stdout(FILE* staged) {

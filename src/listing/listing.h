@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "smf/header.h"
+#include "smf/marker.h"
 #include "smf/riff.h"
 #include "tempo/bar_map.h"
 #include "tempo/tempo_map.h"
@@ -21,12 +22,7 @@ struct program_use {
   int32_t tick;
 };
 
-// A marker (meta 0x06) and a key signature (meta 0x59), with the track they stand in (from 1).
-struct marker {
-  int32_t tick;
-  int track;
-  std::string text;  // the event's bytes
-};
+// A key signature (meta 0x59), with the track it stands in (from 1).
 struct key_signature {
   int32_t tick;
   int track;

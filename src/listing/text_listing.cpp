@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/decimal.h"
+#include "common/streams.h"
 #include "listing/activity_strip.h"
 #include "listing/names.h"
 #include "listing/text_format.h"
@@ -59,7 +60,7 @@ std::string line(const char* label, const std::string& text) { return padded(lab
 std::string file_line(const listing& file) {
   std::string cut = file.dry_run ? ", as the cut would write it" : "";
   size_t room = screen_width - label_width - cut.size();
-  std::string name = !file.file ? "(from memory)" : *file.file == "-" ? "standard input" : printable(*file.file, room);
+  std::string name = !file.file ? "(from memory)" : printable(input_display_name(*file.file), room);
   std::string out = line("File", name + cut);
   if (const std::optional<riff_midi>& c = file.container) {
     std::string text = "MIDI file in an RMID container";
