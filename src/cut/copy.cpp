@@ -58,6 +58,7 @@ bool copytrack_verbatim(run_context& run) {
 void close_filtered_track(copy_filter& f, int i, bool filler) {
   f.turn_off_all_playing_notes();
   if (i > 1 && f.nochanmsg && filler) f.writechanmsg_at_0();
+  f.lift_pedals();
   f.copy_metaeot();
 }
 
