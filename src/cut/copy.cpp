@@ -16,6 +16,8 @@
 #include "smf/chunkcopy.h"
 #include "common/errors.h"
 #include "cut/time_bounds.h"
+#include "common/run_end.h"
+#include "smf/event.h"
 
 namespace tracksnip {
 
@@ -74,6 +76,7 @@ static void copy_filtered_track(run_context& run, int i, bool selected, byte_sin
   }
   close_filtered_track(f, i, !run.opts.nofiller);
   run.in.ignore_rest_of_track();
+  if (selected) run.notes_out += f.notes_written;
   if (selected && now)
     mf_write_track_chunk(out, run.track);
   else if (selected)
@@ -99,9 +102,11 @@ void set_up_interval(run_context& run) {
 }
 
 void mfwrite(run_context& run, byte_sink& out) {
+  int64_t tracks_at = run.in.position();
   if (reads_first_track_once(run)) {
     run.tempo.reset_tempo_map();
     copy_tracks(run, out, false, true);
+    warn_if_silent(run, tracks_at, false, "the cut");
     return;
   }
   // The chunks are copied in the kernel while the first track is read for its maps.
@@ -111,8 +116,49 @@ void mfwrite(run_context& run, byte_sink& out) {
     ahead.emplace(run.in, out.file(), run.header.ntrks);
   set_up_interval(run);
   if (run.plan.trim) trim_interval(run);
-  copy_tracks(run, out, run.plan.verbatim(run.bounds), false,
-              ahead ? &*ahead : nullptr);
+  bool verbatim = run.plan.verbatim(run.bounds);
+  copy_tracks(run, out, verbatim, false, ahead ? &*ahead : nullptr);
+  warn_if_silent(run, tracks_at, verbatim, "the cut");
+}
+
+namespace {
+
+// Reads a track up to its first note-on with a velocity.
+struct note_finder {
+  bool found = false;
+  bool at(int32_t) const { return !found; }
+  void chanmessage(int status, int, int c2) { found = found || ((status & 0xF0) == 0x90 && c2 > 0); }
+  void metaevent(int) {}
+  void sysex() {}
+};
+
+}  // namespace
+
+notes_found find_notes(run_context& run, int64_t at, bool verbatim) {
+  notes_found found;
+  try {
+    if (!run.in.seek(at)) return found;
+    for (int i = 0; i < run.header.ntrks && !(found.input && (found.copied || !verbatim)); i++) {
+      if (!run.in.open_chunk("MTrk")) break;
+      note_finder finder;
+      read_events(run.in, run.msg, finder);
+      run.in.ignore_rest_of_track();
+      found.input = found.input || finder.found;
+      found.copied = found.copied || (finder.found && verbatim && run.track_selected(i) && !(i == 0 && run.keeps_tempo_track()));
+    }
+  } catch (const run_end&) {
+    // the notes found before it
+  }
+  return found;
+}
+
+void warn_no_note(messages& texts, const std::string& what) { texts.warn("warning: " + what + " holds no note\n"); }
+
+// A verbatim copy of every track holds the input's notes as they are.
+void warn_if_silent(run_context& run, int64_t at, bool verbatim, const std::string& what) {
+  if (run.notes_out > 0 || (verbatim && !run.plan.selects_tracks)) return;
+  notes_found found = find_notes(run, at, verbatim);
+  if (found.input && !found.copied) warn_no_note(run.texts, what);
 }
 
 // The filtered copy of a file whose tracks are worth threads reads them two at once: the run
@@ -159,7 +205,10 @@ class track_ahead {
     if (!read_whole || run.in.position() != from) return false;
     run.texts.append(texts);
     run.filter.max_currtime = std::max(run.filter.max_currtime, filter.max_currtime);
-    if (run.track_selected(index)) mf_write_track_chunk(out, track);
+    if (run.track_selected(index)) {
+      run.notes_out += filter.notes_written;
+      mf_write_track_chunk(out, track);
+    }
     int64_t origin = run.in.here().base;
     if (!run.in.seek(stopped) || !run.in.anchor_window(origin)) mferror("cannot return to the track after");
     run.in.Mf_toberead = left;

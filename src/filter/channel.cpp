@@ -22,6 +22,7 @@ bool copy_filter::open_track(smf_input& in) {
   track->alloc_trackdata(in.Mf_toberead, in.left());
   flag_metaeot = false;
   input_ended = false;
+  notes_written = 0;
   start_clocks();
   if ((chase || restrike) && Mf_currtime < track_bounds.start_tick) open_setup();
   return true;

@@ -26,7 +26,10 @@ inline void copy_filter::copy_noteon(int channel, int note, int velocity) {
   } else {
     close_note(channel, note);
   }
-  if (!cut_beginning() && !unstruck) write2(0x90, channel, note, velocity);
+  if (!cut_beginning() && !unstruck) {
+    write2(0x90, channel, note, velocity);
+    notes_written += velocity > 0;
+  }
 }
 
 inline void copy_filter::copy_pressure(int channel, int note, int pressure) {

@@ -122,6 +122,7 @@ class copy_filter {
   int nochanmsg = 1;            // no channel message of this track at or after start_tick
   bool flag_metaeot = false;    // this track was cut at the interval's end
   bool input_ended = false;     // the track's own end-of-track event was read, at input_end
+  int64_t notes_written = 0;    // the note-ons with a velocity written into this track
   int32_t input_end = 0;
   bool chase = false;           // -chase: what still holds at the start is carried to it
   bool restrike = false;        // -restrike: the notes sounding at the start are struck again

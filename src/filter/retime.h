@@ -78,6 +78,7 @@ inline void copy_filter::write_inside(int32_t now, unsigned status, unsigned c1,
   p[1] = static_cast<unsigned char>(c1);
   p[2] = static_cast<unsigned char>(c2);
   out.commit(p + 1 + chantype[status]);
+  notes_written += status >> 4 == 0x9 && c2 != 0;
 }
 
 // As open_note and close_note do at a time from 0 on: a note-on with a velocity opens the note,

@@ -52,11 +52,11 @@ TEST(Chase, OnlyWhatStillHoldsAtTheStart) {
   for (const auto& c : cases) {
     std::string want = c.kept.empty() ? later_out : c.kept + " " + later_out;
     if (!c.closing.empty()) want += " " + c.closing;
-    EXPECT_EQ(cut_track({"-chase", "-from", "480"}, c.before + " " + later), want + " 0A FF 2F 00") << c.rule;
+    EXPECT_EQ(cut_track({"-chase", "-from", "480"}, c.before + " " + later), want + " 00 FF 2F 00") << c.rule;
   }
   // Without -chase they are dropped; in a track that ends before the start they are kept too.
-  EXPECT_EQ(cut_track({"-from", "480"}, "00 B0 07 64 " + later), later_out + " 0A FF 2F 00");
-  EXPECT_EQ(cut_track({"-chase", "-from", "480"}, "00 B0 07 64 00 B0 07 50"), "00 B0 07 50 0A FF 2F 00");
+  EXPECT_EQ(cut_track({"-from", "480"}, "00 B0 07 64 " + later), later_out + " 00 FF 2F 00");
+  EXPECT_EQ(cut_track({"-chase", "-from", "480"}, "00 B0 07 64 00 B0 07 50"), "00 B0 07 50 00 FF 2F 00");
 }
 
 TEST(Restrike, NotesSoundingAtTheStartAreStruckAgain) {
@@ -88,7 +88,7 @@ TEST(Restrike, NotesSoundingAtTheStartAreStruckAgain) {
        "00 90 3C 5A 00 A0 3C 20 83 60 80 3C 00", ""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(cut_track(c.options, c.in), c.out.empty() ? "0A FF 2F 00" : c.out + " 0A FF 2F 00") << c.rule;
+    EXPECT_EQ(cut_track(c.options, c.in), c.out.empty() ? "00 FF 2F 00" : c.out + " 00 FF 2F 00") << c.rule;
   // Without a start before the first event nothing changes.
   const std::string song = "00 90 3C 5A 87 40 80 3C 00";
   EXPECT_EQ(cut_track({"-restrike", "-chase", "-from", "0", "-to", "2000"}, song),
