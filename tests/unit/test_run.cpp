@@ -228,7 +228,9 @@ TEST(Run, MissingTracksBecomeEmptyTracks) {
   for (std::vector<std::string> options : {std::vector<std::string>{}, {"-from", "1"}}) {
     run_result r = run_tracksnip(options, in);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "Error: track 2 is missing from the input\nError: track 3 is missing from the input\n");
+    // From tick 1 on, the track's note is struck before the cut.
+    EXPECT_EQ(r.err, std::string("Error: track 2 is missing from the input\nError: track 3 is missing from the input\n") +
+                         (options.empty() ? "" : "warning: the cut holds no note\n"));
     std::vector<bytes> t = tracks_of(r.output);
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[1], eot);
@@ -318,7 +320,7 @@ TEST(Run, TheFirstTrackReadOnceSaysWhatTwoReadingsSay) {
     int status;
     std::string out, err;
   } cases[] = {
-      {illegal + eot, "1", 0, "-0.001042\n", "illegal chan/pitch 0 200\n"},
+      {illegal + eot, "1", 0, "-0.001042\n", "illegal chan/pitch 0 200\nwarning: the cut holds no note\n"},
       {illegal + bad_end, "1", 1, "", "Error: unexpected byte: 0xf1\n  in IN, track 1, at byte 30\n"},
       // The filter's error says where the reading last handed its place on, which depends on
       // the input window's size: only the start of the line is the same in every build.
