@@ -22,7 +22,8 @@ void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_ma
 // move reads the first track once, gathering the maps as it copies it.
 void mfwrite(run_context& run, byte_sink& out);
 // Closes track i (from 0) that the filter has read: note-offs for the notes still sounding,
-// the filler pair where due (unless filler is false), one end-of-track event.
+// the filler pair where due (unless filler is false), the pedals let up at the end bound, one
+// end-of-track event.
 void close_filtered_track(copy_filter& f, int i, bool filler);
 // The channels copied from the first track of a format 1 file that a track list leaves out,
 // which is written for its tempo map: none, only its meta and system-exclusive events.

@@ -118,13 +118,16 @@ double split_sequence(run_context& run, const piece_names& names, bool remove_on
   if (run.plan.selects_tracks) select_tracks(run);
   set_up_interval(run);
   piece_plan plan = plan_pieces(run);
-  int64_t tracks_at = run.in.position();
   if (plan.count == 1) return write_single_piece(run, plan, names.name(1), remove_on_signals);
+  int64_t tracks_at = run.in.position();
   track_threads placed = plan_track_threads(run, plan);
   std::optional<piece_files> files;
   files.emplace(run, names, plan.count, remove_on_signals, placed.threads > 0);
   if (placed.threads == 0 || !split_tracks_on_threads(run, plan, placed, *files)) {
-    if (placed.threads > 0) files.emplace(run, names, plan.count, remove_on_signals);  // the chunks read anew
+    if (placed.threads > 0) {  // the chunks read anew, and the notes they hold
+      files.emplace(run, names, plan.count, remove_on_signals);
+      for (int64_t k = 0; k < plan.count; k++) plan.sounding[static_cast<size_t>(k)].store(false);
+    }
     split_tracks(run, plan, *files);
   }
   return commit_pieces(run, plan, *files, names, tracks_at);
