@@ -12,6 +12,8 @@
 #include "common/wrap.h"
 #include "smf/chunkcopy.h"
 #include "cut/time_bounds.h"
+#include "common/failure.h"
+#include "smf/event.h"
 
 namespace tracksnip {
 
@@ -54,6 +56,7 @@ bool copytrack_verbatim(run_context& run) {
 void close_filtered_track(copy_filter& f, int i, bool filler) {
   f.turn_off_all_playing_notes();
   if (i > 1 && f.nochanmsg && filler) f.writechanmsg_at_0();
+  f.lift_pedals();
   f.copy_metaeot();
 }
 
@@ -68,7 +71,10 @@ static void copy_filtered_track(run_context& run, int i, bool selected, byte_sin
   }
   close_filtered_track(f, i, !run.opts.nofiller);
   run.in.ignore_rest_of_track();
-  if (selected) mf_write_track_chunk(out, run.track);
+  if (selected) {
+    run.notes_out += f.notes_written;
+    mf_write_track_chunk(out, run.track);
+  }
 }
 
 // The first track of a format 1 file that the track list leaves out, copied for its tempo map:
@@ -91,14 +97,58 @@ void set_up_interval(run_context& run) {
 }
 
 void mfwrite(run_context& run, byte_sink& out) {
+  int64_t tracks_at = run.in.position();
   if (reads_first_track_once(run)) {
     run.tempo.reset_tempo_map();
     copy_tracks(run, out, false, true);
+    warn_if_silent(run, tracks_at, false, "the cut");
     return;
   }
   set_up_interval(run);
   if (run.plan.trim) trim_interval(run);
-  copy_tracks(run, out, run.plan.verbatim(run.bounds));
+  bool verbatim = run.plan.verbatim(run.bounds);
+  copy_tracks(run, out, verbatim);
+  warn_if_silent(run, tracks_at, verbatim, "the cut");
+}
+
+namespace {
+
+// Reads a track up to its first note-on with a velocity.
+struct note_finder {
+  bool found = false;
+  bool at(int32_t) const { return !found; }
+  void chanmessage(int status, int, int c2) { found = found || ((status & 0xF0) == 0x90 && c2 > 0); }
+  void metaevent(int) {}
+  void sysex() {}
+};
+
+}  // namespace
+
+notes_found find_notes(run_context& run, int64_t at, bool verbatim) {
+  notes_found found;
+  try {
+    if (!run.in.seek(at)) return found;
+    for (int i = 0; i < run.header.ntrks && !(found.input && (found.copied || !verbatim)); i++) {
+      if (!run.in.open_chunk("MTrk")) break;
+      note_finder finder;
+      read_events(run.in, run.msg, finder);
+      run.in.ignore_rest_of_track();
+      found.input = found.input || finder.found;
+      found.copied = found.copied || (finder.found && verbatim && run.track_selected(i) && !(i == 0 && run.keeps_tempo_track()));
+    }
+  } catch (const run_failure&) {
+    // the notes found before it
+  }
+  return found;
+}
+
+void warn_no_note(messages& texts, const std::string& what) { texts.warn("warning: " + what + " holds no note"); }
+
+// A verbatim copy of every track holds the input's notes as they are.
+void warn_if_silent(run_context& run, int64_t at, bool verbatim, const std::string& what) {
+  if (run.notes_out > 0 || (verbatim && !run.plan.selects_tracks)) return;
+  notes_found found = find_notes(run, at, verbatim);
+  if (found.input && !found.copied) warn_no_note(run.texts, what);
 }
 
 // Each MiB written is sent on its way to the disk, so that the rename that puts the file in place,

@@ -50,6 +50,7 @@ struct run_context {
   std::array<bool, 16> ctocopy;   // channel c (from 0) is copied
   interval bounds;
   copy_filter filter{bounds, ctocopy, track, msg, texts};
+  int64_t notes_out = 0;  // the note-ons with a velocity that the filter wrote into written tracks
 };
 
 // The run once the input is attached: reads the header, writes the output to out (the copy or

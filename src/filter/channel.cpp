@@ -21,6 +21,8 @@ bool copy_filter::open_track(smf_input& in) {
   Mf_currtime = 0;
   track->alloc_trackdata(in.Mf_toberead, in.left());
   flag_metaeot = false;
+  input_ended = false;
+  notes_written = 0;
   start_clocks();
   if ((chase || restrike) && Mf_currtime < track_bounds.start_tick) open_setup();
   return true;
@@ -38,6 +40,7 @@ void copy_filter::start_clocks() {
   channel_bits = copied_channel_bits(*ctocopy);
   Mf_currcopytime = track_bounds.start_tick > 0 ? track_bounds.start_tick : 0;
   last_tick = track_bounds.end_tick > 0 ? track_bounds.end_tick : INT32_MAX;
+  ahead_of_start = Mf_currtime < track_bounds.start_tick;
   watch_times();
 }
 
@@ -77,7 +80,13 @@ void copy_filter::watch_times() {
   before_bits = quick == handlers::before ? channel_bits : 0;
 }
 
+// The first event at or after the start lies outside the stretch: without -chase, the pedals
+// marked before it were not written.
 bool copy_filter::pass_watched_time() {
+  if (ahead_of_start && Mf_currtime >= track_bounds.start_tick) {
+    ahead_of_start = false;
+    if (!chase) notechan.lift_pedals();
+  }
   if (phase != setup_phase::closed) pass_start();
   watch_times();
   return Mf_currtime <= last_tick;
@@ -113,6 +122,14 @@ void copy_filter::illegal_note(int channel, int note) {
 }
 
 void copy_filter::init_notechan() { notechan.clear(); }
+
+void copy_filter::lift_pedals() {
+  if (track_bounds.end_tick <= 0 || (ahead_of_start && !chase)) return;
+  Mf_currtime = track_bounds.end_tick;
+  for (int number : note_table::pedals)
+    for (int c = 0; c < 16; c++)
+      if (note_table::pedal_down(notechan.control(c, number))) write2(0xB0, c, number, 0);
+}
 
 void copy_filter::turn_off_all_playing_notes() {
   if (flag_metaeot) Mf_currtime = track_bounds.end_tick;

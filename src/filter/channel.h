@@ -26,7 +26,10 @@ inline void copy_filter::copy_noteon(int channel, int note, int velocity) {
   } else {
     close_note(channel, note);
   }
-  if (!cut_beginning() && !unstruck) write2(0x90, channel, note, velocity);
+  if (!cut_beginning() && !unstruck) {
+    write2(0x90, channel, note, velocity);
+    notes_written += velocity > 0;
+  }
 }
 
 inline void copy_filter::copy_pressure(int channel, int note, int pressure) {
@@ -36,11 +39,19 @@ inline void copy_filter::copy_pressure(int channel, int note, int pressure) {
     start->chased.key_pressure(start->setup, channel, note, pressure, write_chased(0xA0, channel, note, pressure));
 }
 
+// The note table keeps the value of each controller written; a chased reset-all-controllers
+// (121) withdraws the pedals' changes before it.
 inline void copy_filter::copy_parameter(int channel, int controller, int value) {
-  if (!cut_beginning())
+  if (!cut_beginning()) {
     write2(0xB0, channel, controller, value);
-  else if (chasing())
+    notechan.set_control(channel, controller, value);
+  } else if (chasing()) {
     start->chased.controller(start->setup, channel, controller, write_chased(0xB0, channel, controller, value));
+    if (controller == 121)
+      notechan.lift_pedals(channel);
+    else
+      notechan.set_control(channel, controller, value);
+  }
 }
 
 inline void copy_filter::copy_program(int channel, int program) {

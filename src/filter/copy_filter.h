@@ -102,7 +102,12 @@ class copy_filter {
   void turn_off_all_playing_notes();
   // The filler note pair: a silent note on channel 16 that gives a track a channel message.
   void writechanmsg_at_0();
-  // The end-of-track event, 10 ticks after the last event written.
+  // At the interval's end bound, each pedal the output holds down is let up (set to 0): the
+  // sustain, sostenuto and soft pedals in that order, each for the channels in order.
+  void lift_pedals();
+  // The end-of-track event: at the interval's end bound; without one, where the input's own
+  // stood (at the start at the earliest), or 10 ticks after the last event written for a track
+  // without one.
   void copy_metaeot();
 
   // True when the current event lies before the interval, or beyond its end.
@@ -116,6 +121,9 @@ class copy_filter {
   int32_t max_currtime = 0;     // latest time reached by any parsed track
   int nochanmsg = 1;            // no channel message of this track at or after start_tick
   bool flag_metaeot = false;    // this track was cut at the interval's end
+  bool input_ended = false;     // the track's own end-of-track event was read, at input_end
+  int64_t notes_written = 0;    // the note-ons with a velocity written into this track
+  int32_t input_end = 0;
   bool chase = false;           // -chase: what still holds at the start is carried to it
   bool restrike = false;        // -restrike: the notes sounding at the start are struck again
 
@@ -142,8 +150,8 @@ class copy_filter {
   // for every event before the interval's start (keep_before) or inside it (copy_inside), once.
   [[gnu::always_inline]] void keep_before(unsigned status, unsigned c1, unsigned c2);
   [[gnu::always_inline]] void copy_inside(unsigned status, unsigned c1, unsigned c2);
-  // A note-on or note-off in the note table, without a branch on the kind of message: any other
-  // message marks one of the table's spare entries.
+  // A note-on, note-off or controller change in the note table, without a branch on the kind of
+  // message: any other message marks one of the table's spare entries.
   [[gnu::always_inline]] void mark_note(unsigned status, unsigned c1, unsigned c2);
   // A channel message inside the interval, its data bytes as they came.
   [[gnu::always_inline]] void write_inside(int32_t now, unsigned status, unsigned c1, unsigned c2);
@@ -207,6 +215,9 @@ class copy_filter {
   track_buffer* track;
   message_buffer* msg;  // the data of the meta or system-exclusive event being handled
   int32_t last_tick = 0;  // the latest time the parser reads on to: end_tick, or no limit
+  // No event at or after the interval's start has been read yet: the controllers marked so far
+  // were written only where -chase carried them.
+  bool ahead_of_start = false;
   messages* texts;
 
  public:

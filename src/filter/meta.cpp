@@ -1,5 +1,6 @@
 // metaevent, sysex and the fixed encodings of the meta events they copy, and the two writers
 // that close a filtered track.
+#include <algorithm>
 #include <cstdint>
 
 #include "common/wrap.h"
@@ -56,13 +57,17 @@ void copy_filter::copy_smpte_offset() {
   mf_write_meta_event(0x54, data, 5);
 }
 
-// The input's own end-of-track is not copied: the copy loop closes every track itself. Timed
-// text before the start belongs to a time the cut does not hold, and is left out.
+// The input's own end-of-track is not copied: the copy loop closes every track itself, where
+// the input's stood when the interval has no end bound. Timed text before the start belongs to
+// a time the cut does not hold, and is left out.
 void copy_filter::metaevent(int type) {
   if (cut_beginning() && timed_text(type, Mf_currtime)) return;
   switch (type) {
     case 0x00: copy_metaseqnum(msg->msgbyte(0) * 256 + msg->msgbyte(1)); break;
-    case 0x2F: break;
+    case 0x2F:
+      input_ended = true;
+      input_end = Mf_currtime;
+      break;
     case 0x51: mf_write_tempo(tempo_payload(*msg)); break;
     case 0x54: copy_smpte_offset(); break;
     case 0x58: copy_timesig(msg->msgbyte(0), msg->msgbyte(1), msg->msgbyte(2), msg->msgbyte(3)); break;
@@ -82,8 +87,21 @@ void copy_filter::copy_sysex(size_t length, const unsigned char* data) {
 }
 
 void copy_filter::copy_metaeot() {
-  track->eputc(0x0A);
-  Mf_currcopytime = wrap_add(Mf_currcopytime, 10);
+  int32_t end = wrap_add(Mf_currcopytime, 10);
+  if (track_bounds.end_tick > 0)
+    end = track_bounds.end_tick;
+  else if (input_ended)
+    end = std::max(input_end, std::max(track_bounds.start_tick, 0));
+  int32_t d = wrap_sub(end, Mf_currcopytime);
+  if (d < 0) d = 0;
+  Mf_currcopytime = wrap_add(Mf_currcopytime, d);
+  // An end bound further than the largest delta time is reached through empty text events.
+  static constexpr unsigned char empty_text[3] = {0xFF, 0x01, 0x00};
+  for (; static_cast<uint32_t>(d) > max_varlen; d -= static_cast<int32_t>(max_varlen)) {
+    track->WriteVarLen(max_varlen);
+    track->append_bytes(empty_text, sizeof empty_text);
+  }
+  track->WriteVarLen(static_cast<uint32_t>(d));
   track->append_bytes(end_of_track, sizeof end_of_track);
 }
 
@@ -94,6 +112,7 @@ void copy_filter::writechanmsg_at_0() {
   const unsigned char note_off[3] = {0x8F, 0x00, 0x00};
   track->append_bytes(note_on, sizeof note_on);
   track->WriteVarLen(checked_delta(duration));
+  Mf_currcopytime = wrap_add(Mf_currcopytime, duration);
   track->append_bytes(note_off, sizeof note_off);
 }
 

@@ -78,14 +78,15 @@ inline void copy_filter::write_inside(int32_t now, unsigned status, unsigned c1,
   p[1] = static_cast<unsigned char>(c1);
   p[2] = static_cast<unsigned char>(c2);
   out.commit(p + 1 + chantype[status]);
+  notes_written += status >> 4 == 0x9 && c2 != 0;
 }
 
 // As open_note and close_note do at a time from 0 on: a note-on with a velocity opens the note,
-// a note-on without one or a note-off silences it.
+// a note-on without one or a note-off silences it; a controller change keeps its value.
 inline void copy_filter::mark_note(unsigned status, unsigned c1, unsigned c2) {
   uint32_t mark = note_table::mark_of(status);
   size_t entry = (mark & 0xFFFF) + c1;
-  if (c1 > 127) [[unlikely]] {  // no note's entry: reported
+  if (c1 > 127) [[unlikely]] {  // no note's or controller's entry: a note's is reported
     if (status < 0xA0) illegal_note(static_cast<int>(status & 0x0F), static_cast<int>(c1));
     entry = note_table::spare;
   }

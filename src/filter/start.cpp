@@ -45,6 +45,7 @@ void copy_filter::reach_start() {
     int pressure = chase ? start->chased.take_pressure(start->setup, i) : -1;
     if (pressure >= 0) write2(0xA0, channel, note, pressure);
     start->restruck[i] = start->setup.keep(*track, begin);
+    notes_written++;
   });
   Mf_currtime = now;
 }
@@ -56,6 +57,7 @@ bool copy_filter::end_held_note(int channel, int note) {
   start->held.close(i);
   if (!restrike) return false;
   start->setup.withdraw(start->restruck[i]);
+  notes_written--;
   return true;
 }
 

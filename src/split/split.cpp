@@ -3,6 +3,8 @@
 #include "split/split.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -41,7 +43,8 @@ piece_plan plan_pieces(run_context& run) {
                   run.header.division);
   int32_t end = run.bounds.end_tick;
   int32_t file_end = end >= 0 ? 0 : survey_tracks(run.in, run.msg, run.header.ntrks).length;
-  piece_plan plan{grid, grid.count_to(end >= 0 ? end : file_end), end, file_end, {}};
+  piece_plan plan{grid, grid.count_to(end >= 0 ? end : file_end), end, file_end, {}, {}};
+  plan.sounding = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(plan.count));
   if (run.plan.trim) {
     std::vector<interval> pieces;
     for (int64_t k = 1; k <= plan.count; k++) pieces.push_back(plan.grid_bounds(k));
@@ -63,13 +66,16 @@ std::string piece_line(const std::string& name, double seconds) { return name + 
 // bounds call for it.
 double write_single_piece(run_context& run, const piece_plan& plan, const std::string& name,
                           bool remove_on_signals, std::vector<piece>& written) {
+  int64_t tracks_at = run.in.position();
   run.bounds = plan.bounds(1);
+  bool verbatim = run.plan.in_ticks().verbatim(run.bounds);
   output_file output(name, remove_on_signals);
   {
     byte_sink sink(output.stream());  // which writes its last chunk before the output is closed
     write_copy_header(run, sink);
-    copy_tracks(run, sink, run.plan.in_ticks().verbatim(run.bounds));
+    copy_tracks(run, sink, verbatim);
   }
+  warn_if_silent(run, tracks_at, verbatim, "piece 1");
   output.commit();
   double seconds = plan.seconds(run.tempo, 1);  // a verbatim copy's duration line would say 0
   run.texts.say(piece_line(name, seconds));
@@ -77,10 +83,22 @@ double write_single_piece(run_context& run, const piece_plan& plan, const std::s
   return seconds;
 }
 
+// The pieces whose tracks hold no note-on, for an input that has some (read only then).
+void warn_silent_pieces(run_context& run, const piece_plan& plan, int64_t tracks_at) {
+  bool input_read = false, input_notes = false;
+  for (int64_t k = 1; k <= plan.count; k++) {
+    if (plan.sounding[static_cast<size_t>(k - 1)].load(std::memory_order_relaxed)) continue;
+    if (!input_read) input_notes = find_notes(run, tracks_at, false).input;
+    input_read = true;
+    if (input_notes) warn_no_note(run.texts, "piece " + std::to_string(k));
+  }
+}
+
 // The pieces put in place one after the other, each with its line; those put in place before a
 // failure stay.
 double commit_pieces(run_context& run, const piece_plan& plan, piece_files& files, const piece_names& names,
-                     std::vector<piece>& written) {
+                     std::vector<piece>& written, int64_t tracks_at) {
+  warn_silent_pieces(run, plan, tracks_at);
   double total = 0.0;
   for (int64_t k = 1; k <= plan.count; k++) {
     files.commit(k);
@@ -101,14 +119,18 @@ double split_sequence(run_context& run, const piece_names& names, bool remove_on
   set_up_interval(run);
   piece_plan plan = plan_pieces(run);
   if (plan.count == 1) return write_single_piece(run, plan, names.name(1), remove_on_signals, written);
+  int64_t tracks_at = run.in.position();
   placed_tracks placed = plan_track_threads(run, plan);
   std::optional<piece_files> files;
   files.emplace(run, names, plan.count, remove_on_signals);
   if (placed.threads == 0 || !split_tracks_on_threads(run, plan, placed, *files)) {
-    if (placed.threads > 0) files.emplace(run, names, plan.count, remove_on_signals);  // the chunks read anew
+    if (placed.threads > 0) {  // the chunks read anew, and the notes they hold
+      files.emplace(run, names, plan.count, remove_on_signals);
+      for (int64_t k = 0; k < plan.count; k++) plan.sounding[static_cast<size_t>(k)].store(false);
+    }
     split_tracks(run, plan, *files);
   }
-  return commit_pieces(run, plan, *files, names, written);
+  return commit_pieces(run, plan, *files, names, written, tracks_at);
 }
 
 }  // namespace tracksnip

@@ -82,6 +82,7 @@ open_piece& splitter::begin_piece() {
 void splitter::end_piece(open_piece& p) {
   p.filter->end_track();
   close_filtered_track(*p.filter, track_index, !run.opts.nofiller);
+  if (selected && p.filter->notes_written > 0) plan.sounding[p.number - 1].store(true, std::memory_order_relaxed);
   if (selected) chunks->append(p.number, p.track);
   p.filter.reset();
 }

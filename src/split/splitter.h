@@ -16,7 +16,9 @@
 // bound goes on at the chunk's end, so the tracks after it are read from another place.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,6 +38,8 @@ struct piece_plan {
   int32_t end_tick;  // the cut's end bound; -1: the last piece ends with the file
   int32_t file_end;  // without an end bound, the latest time any track reaches
   std::vector<interval> trimmed;  // with -trim: each piece's bounds as its cut narrows them
+  // Piece k's written tracks hold a note-on (index k - 1), as the splitters of its tracks find.
+  std::unique_ptr<std::atomic<bool>[]> sounding;
 
   // The bounds of piece k (from 1) in the grid: the -from and -to of the cut that writes it.
   interval grid_bounds(int64_t k) const { return {grid.boundary(k - 1), k < count ? grid.boundary(k) : end_tick}; }

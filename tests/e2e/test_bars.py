@@ -128,8 +128,8 @@ class Bars(TempDirTest):
         in time order; a text that itself ends in #N is found as it stands first."""
         names = [(0, b"Start"), (480, b"start"), (480, b"Start"), (480, b"Take#2"), (480, b"Take"),
                  (480, b"Take"), (480, b"START")]
-        data = smf(1, 480, track(*[meta(d, 0x06, t) for d, t in names], eot()),
-                   track(ev(0, 0x90, 60, 64), ev(4000, 0x80, 60, 0), eot()))
+        notes = [e for k in range(16) for e in (ev(0 if k == 0 else 1, 0x90, 60, 64), ev(239, 0x80, 60, 0))]
+        data = smf(1, 480, track(*[meta(d, 0x06, t) for d, t in names], eot()), track(*notes, eot()))
         path = self.write("named.mid", data)
         for name, tick in [("Start", 0), ("start", 480), ("START", 2880), ("sTaRt", 0), ("Start#2", 960),
                            ("start#1", 480), ("sTaRt#3", 960), ("Take#2", 1440), ("Take#1", 1920),

@@ -203,7 +203,7 @@ class SmallSong(TempDirTest):
         self.assertEqual((status, stdout), (0, b"0.500000\n"))
         expected = smf(0, 480, track(ev(0, 0xB0, 101, 0), ev(0, 0xB0, 100, 0), ev(0, 0xB0, 6, 12), ev(0, 0xC0, 5),
                                      ev(0, 0xB0, 7, 90), ev(0, 0xE0, 0, 0x50), ev(0, 0x90, 60, 90),
-                                     ev(480, 0x80, 60, 0), eot(10)))
+                                     ev(480, 0x80, 60, 0), eot(0)))  # where the input's end stood
         self.assertEqual(self.read("cut.mid"), expected)
         notes = [m for m in load(self.path("cut.mid")).tracks[0] if m.type in ("note_on", "note_off")]
         self.assertEqual([(m.type, m.note, m.velocity, m.time) for m in notes],
@@ -220,7 +220,7 @@ class SmallSong(TempDirTest):
         self.assertEqual(status, 0, stderr)
         expected = smf(0, 480, track(ev(0, 0xB0, 7, 100), ev(0, 0xB0, 10, 30), ev(0, 0xB0, 101, 0),
                                      ev(0, 0xB0, 100, 0), ev(0, 0xB0, 6, 12), ev(0, 0xB0, 121, 0),
-                                     ev(240, 0x80, 60, 0), eot(10)))
+                                     ev(240, 0x80, 60, 0), eot(0)))  # where the input's end stood
         self.assertEqual(self.read("cut.mid"), expected)
         state = channel_state(absolute(load(self.path("cut.mid")).tracks[0]), 0)
         self.assertEqual(state, channel_state(absolute(load(song).tracks[0]), 480))

@@ -76,7 +76,11 @@ class Cuts(TempDirTest):
             got = [(tick, m.copy(time=0)) for tick, m in absolute(t) if hasattr(m, "channel")]
             self.assertEqual(got[:len(want)], want, "track %d" % (i + 1))
             cut_at_end = end > 0 and sum(m.time for m in src.tracks[i]) > end
-            for tick, m in got[len(want):]:  # only the closing note-offs and the filler pair follow
+            # only the closing note-offs, the filler pair and the pedals let up at the end bound follow
+            for tick, m in got[len(want):]:
+                if m.type == "control_change":
+                    self.assertEqual((m.control in (64, 66, 67), m.value, tick), (True, 0, end - max(start, 0)))
+                    continue
                 self.assertIn(m.type, ("note_off", "note_on"))
                 self.assertEqual(m.velocity, 0)
                 if m.type == "note_off" and cut_at_end:

@@ -237,7 +237,9 @@ class Pieces(TempDirTest):
             with self.subTest(options=options):
                 self.check_pieces(source, "1000ticks", options, bounds=[(0, 1000), (1000, 2000), (2000, None)])
                 status, _, err = self.split(options + ["-every", "1000ticks", source])
-                self.assertEqual(err, "Error: track 3 is missing from the input\n")  # once, not per piece
+                # once, not per piece; pieces 2 and 3 only hold the note struck in piece 1
+                self.assertEqual(err, "Error: track 3 is missing from the input\n"
+                                      "warning: piece 2 holds no note\nwarning: piece 3 holds no note\n")
 
     def test_one_piece_is_the_single_run(self):
         source = self.write("song.mid", song())

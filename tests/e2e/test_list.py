@@ -221,7 +221,7 @@ class Listing(TempDirTest):
                     if cut_status != 0:  # a cut that fails fails its dry run the same way
                         self.assertEqual((status, dry, err), (cut_status, None, cut_err))
                         continue
-                    self.assertEqual((status, err), (0, ""))
+                    self.assertEqual((status, err), (0, cut_err))  # the cut's warnings, as it gives them
                     _, real, _ = self.listing(cut)
                     self.assertEqual((dry.pop("file"), dry.pop("dry_run")), (f, True))
                     self.assertEqual((real.pop("file"), real.pop("dry_run")), (cut, False))

@@ -69,11 +69,11 @@ TEST(Run, FilteredTracksEndWithOneEndOfTrackAfterTheirNoteOffs) {
   run_result r = run_tracksnip({"-to", "480"}, smf(1, 480, {chord}));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(to_hex(tracks_of(r.output)[0]),
-            "00 90 3C 40 00 93 40 40 83 60 80 3C 00 00 83 40 00 0A FF 2F 00");
+            "00 90 3C 40 00 93 40 40 83 60 80 3C 00 00 83 40 00 00 FF 2F 00");
   // The note-offs stand at the end bound (480), not at the event that crossed it (960).
   // Read to its own end: the note-off comes before the one end-of-track, at the input's end.
   r = run_tracksnip({"-from", "0", "-to", "0"}, smf(1, 480, {from_hex("00 90 3C 40 83 60 FF 2F 00")}));
-  EXPECT_EQ(to_hex(tracks_of(r.output)[0]), "00 90 3C 40 83 60 80 3C 00 0A FF 2F 00");
+  EXPECT_EQ(to_hex(tracks_of(r.output)[0]), "00 90 3C 40 83 60 80 3C 00 00 FF 2F 00");
 }
 
 TEST(Run, NoNoteStartsAtTheEndBound) {
@@ -81,9 +81,9 @@ TEST(Run, NoNoteStartsAtTheEndBound) {
   // controller at 480 is kept.
   bytes two = from_hex("00 90 3C 40 83 60 80 3C 00 00 B0 07 64 00 90 3E 40 83 60 80 3E 00") + eot;
   run_result r = run_tracksnip({"-to", "480"}, smf(0, 480, {two}));
-  EXPECT_EQ(to_hex(tracks_of(r.output)[0]), "00 90 3C 40 83 60 80 3C 00 00 B0 07 64 0A FF 2F 00");
+  EXPECT_EQ(to_hex(tracks_of(r.output)[0]), "00 90 3C 40 83 60 80 3C 00 00 B0 07 64 00 FF 2F 00");
   r = run_tracksnip({"-from", "480"}, smf(0, 480, {two}));
-  EXPECT_EQ(to_hex(tracks_of(r.output)[0]), "00 80 3C 00 00 B0 07 64 00 90 3E 40 83 60 80 3E 00 0A FF 2F 00");
+  EXPECT_EQ(to_hex(tracks_of(r.output)[0]), "00 80 3C 00 00 B0 07 64 00 90 3E 40 83 60 80 3E 00 00 FF 2F 00");
 }
 
 TEST(Run, FillerPairFromTheThirdTrackOn) {
@@ -94,25 +94,26 @@ TEST(Run, FillerPairFromTheThirdTrackOn) {
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<bytes> t = tracks_of(r.output);
   ASSERT_EQ(t.size(), 5u);
-  EXPECT_EQ(to_hex(t[0]), "00 FF 03 01 41 0A FF 2F 00");
-  EXPECT_EQ(to_hex(t[1]), "00 FF 03 01 41 0A FF 2F 00");
-  EXPECT_EQ(to_hex(t[2]), "00 FF 03 01 41 00 9F 00 00 87 40 8F 00 00 0A FF 2F 00");
+  // Every track ends at the end bound, the filler pair's with it.
+  EXPECT_EQ(to_hex(t[0]), "00 FF 03 01 41 87 40 FF 2F 00");
+  EXPECT_EQ(to_hex(t[1]), "00 FF 03 01 41 87 40 FF 2F 00");
+  EXPECT_EQ(to_hex(t[2]), "00 FF 03 01 41 00 9F 00 00 87 40 8F 00 00 00 FF 2F 00");
   // The note-off at 480 is inside the interval, so this track has its channel message.
-  EXPECT_EQ(to_hex(t[3]), "00 80 3C 40 0A FF 2F 00");
+  EXPECT_EQ(to_hex(t[3]), "00 80 3C 40 87 40 FF 2F 00");
   // A chunk holding only its end-of-track gets the filler pair; no overflow.
-  EXPECT_EQ(to_hex(t[4]), "00 9F 00 00 87 40 8F 00 00 0A FF 2F 00");
+  EXPECT_EQ(to_hex(t[4]), "00 9F 00 00 87 40 8F 00 00 00 FF 2F 00");
   // -nofiller leaves it out.
   r = run_tracksnip({"-nofiller", "-from", "480", "-to", "1440"}, smf(1, 480, {meta_only, meta_only, meta_only, eot}));
   t = tracks_of(r.output);
-  EXPECT_EQ(to_hex(t[2]), "00 FF 03 01 41 0A FF 2F 00");
-  EXPECT_EQ(to_hex(t[3]), "0A FF 2F 00");
+  EXPECT_EQ(to_hex(t[2]), "00 FF 03 01 41 87 40 FF 2F 00");
+  EXPECT_EQ(to_hex(t[3]), "87 40 FF 2F 00");
 }
 
 TEST(Run, FillerPairNotForChannelsLeftOut) {
   bytes third = from_hex("00 92 3C 40 10 82 3C 40") + eot;
   run_result r = run_tracksnip({"-chns", "1"}, smf(1, 480, {eot, eot, third}));
-  EXPECT_EQ(to_hex(tracks_of(r.output)[2]), "0A FF 2F 00");
-  // A chunk of length 0 still gets its end-of-track.
+  EXPECT_EQ(to_hex(tracks_of(r.output)[2]), "10 FF 2F 00");  // where the input's stood
+  // A chunk of length 0 still gets its end-of-track, 10 ticks on.
   r = run_tracksnip({"-chns", "1"}, smf(1, 480, {bytes{}}));
   EXPECT_EQ(to_hex(tracks_of(r.output)[0]), "0A FF 2F 00");
 }
@@ -171,9 +172,9 @@ TEST(Run, AnExclusionWinsOverAnInclusion) {
     std::vector<std::string> tracks;
   } cases[] = {
       {{"-notrks", "2"}, {"00 FF 2F 00", to_hex(note + eot)}},
-      {{"-trks", "2,3", "-notrks", "3"}, {"0A FF 2F 00", to_hex(two_channels)}},  // and the tempo track
-      {{"-trks", "2", "-nochns", "1"}, {"0A FF 2F 00", "00 91 3E 40 83 60 81 3E 00 0A FF 2F 00"}},
-      {{"-trks", "2", "-chns", "1,2", "-nochns", "1-16"}, {"0A FF 2F 00", "0A FF 2F 00"}},
+      {{"-trks", "2,3", "-notrks", "3"}, {"00 FF 2F 00", to_hex(two_channels)}},  // and the tempo track
+      {{"-trks", "2", "-nochns", "1"}, {"00 FF 2F 00", "00 91 3E 40 83 60 81 3E 00 00 FF 2F 00"}},
+      {{"-trks", "2", "-chns", "1,2", "-nochns", "1-16"}, {"00 FF 2F 00", "83 60 FF 2F 00"}},
   };
   for (const auto& c : cases) {
     run_result r = run_tracksnip(c.options, in);
@@ -191,12 +192,13 @@ TEST(Run, ATrackListKeepsTheTempoTrackOfAFormat1File) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(header_tracks(r.output), 2);
   std::vector<bytes> t = tracks_of(r.output);
-  // Its meta events as the filter copies them, none of its channel messages.
-  EXPECT_EQ(to_hex(t[0]), "00 FF 51 03 07 A1 20 00 FF 03 01 41 0A FF 2F 00");
+  // Its meta events as the filter copies them, none of its channel messages; it ends where the
+  // input's did.
+  EXPECT_EQ(to_hex(t[0]), "00 FF 51 03 07 A1 20 00 FF 03 01 41 81 00 FF 2F 00");
   EXPECT_EQ(t[1], note + eot);   // the selected track itself, verbatim
   EXPECT_EQ(r.out, "0.000000\n");  // a verbatim run parses no track for its length
   r = run_tracksnip({"-trks", "3", "-from", "240"}, in);
-  EXPECT_EQ(to_hex(tracks_of(r.output)[0]), "00 FF 51 03 07 A1 20 00 FF 03 01 41 0A FF 2F 00");
+  EXPECT_EQ(to_hex(tracks_of(r.output)[0]), "00 FF 51 03 07 A1 20 00 FF 03 01 41 00 FF 2F 00");
   // An exclusion of the first track keeps it the same way.
   EXPECT_EQ(run_tracksnip({"-notrks", "1,2"}, in).output, run_tracksnip({"-trks", "3"}, in).output);
   // Format 0 and 2 files, and the replace mode, are as before; exclusions do not touch the
@@ -225,7 +227,9 @@ TEST(Run, MissingTracksBecomeEmptyTracks) {
   for (std::vector<std::string> options : {std::vector<std::string>{}, {"-from", "1"}}) {
     run_result r = run_tracksnip(options, in);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "Error: track 2 is missing from the input\nError: track 3 is missing from the input\n");
+    // From tick 1 on, the track's note is struck before the cut.
+    EXPECT_EQ(r.err, std::string("Error: track 2 is missing from the input\nError: track 3 is missing from the input\n") +
+                         (options.empty() ? "" : "warning: the cut holds no note\n"));
     std::vector<bytes> t = tracks_of(r.output);
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[1], eot);
@@ -367,7 +371,7 @@ TEST(Run, TheFirstTrackReadOnceSaysWhatTwoReadingsSay) {
     int status;
     std::string out, err;
   } cases[] = {
-      {illegal + eot, "1", 0, "-0.001042\n", "illegal chan/pitch 0 200\n"},
+      {illegal + eot, "1", 0, "-0.001042\n", "illegal chan/pitch 0 200\nwarning: the cut holds no note\n"},
       {illegal + bad_end, "1", 1, "", "Error: unexpected byte: 0xf1\n  in IN, track 1, at byte 30\n"},
       // The filter's error stands at the note-on whose delta from the last copied event is too
       // large, the third event (the second is on a channel left out), whose status is byte 37.
@@ -375,8 +379,9 @@ TEST(Run, TheFirstTrackReadOnceSaysWhatTwoReadingsSay) {
       {too_far + bad_end, "1", 1, "", "Error: delta time too large\n  in IN, track 1, at byte 37\n"},
       {illegal + too_far + eot, "1", 1, "",
        "illegal chan/pitch 0 200\nError: delta time too large\n  in IN, track 1, at byte 44\n"},
-      // The first track's tempo times the cut: 240 ticks at one second a beat.
-      {from_hex("00 FF 51 03 0F 42 40") + note + eot, "240", 0, "0.500000\n", ""},
+      // The first track's tempo times the cut: 240 ticks at one second a beat. Its note was
+      // struck before the start: the cut holds none.
+      {from_hex("00 FF 51 03 0F 42 40") + note + eot, "240", 0, "0.500000\n", "warning: the cut holds no note\n"},
   };
   for (auto& c : cases) {
     run_result r = run_tracksnip({"-chns", "1", "-from", c.from}, smf(0, 480, {c.track}));

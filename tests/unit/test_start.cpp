@@ -41,11 +41,12 @@ TEST(SetUp, TimedTextIsNotCarriedToTheStart) {
        "00 C0 05 00 F0 01 F7 00 FF 03 01 44"},
   };
   for (const auto& c : cases) {
-    std::string want = (c.kept.empty() ? "" : c.kept + " ") + at_start_out + " 0A FF 2F 00";
+    // The track ends where the input's end stood (tick 960), or at the end bound.
+    std::string want = (c.kept.empty() ? "" : c.kept + " ") + at_start_out + " 00 FF 2F 00";
     EXPECT_EQ(cut_track({"-from", "480"}, c.before + " " + at_start), want) << c.rule;
     EXPECT_EQ(cut_track({"-chase", "-restrike", "-from", "480"}, c.before + " " + at_start), want) << c.rule;
     // Without a start every event stays at its time.
-    EXPECT_EQ(cut_track({"-to", "2000"}, c.before + " " + at_start), c.before + " " + at_start + " 0A FF 2F 00")
+    EXPECT_EQ(cut_track({"-to", "2000"}, c.before + " " + at_start), c.before + " " + at_start + " 88 10 FF 2F 00")
         << c.rule;
   }
 }
@@ -59,7 +60,7 @@ TEST(SetUp, TimedTextOfTheTempoTrackAndOfEachPiece) {
                 from_hex("00 FF 05 01") + bytes{static_cast<unsigned char>('a' + i)};
   bytes song = smf(1, 480, {conductor + eot, from_hex("00 90 3C 40 8E 00 80 3C 00") + eot});
   const std::string from_960 =
-      "00 FF 51 03 07 A1 20 00 FF 06 01 43 00 FF 05 01 63 83 60 FF 06 01 44 00 FF 05 01 64 0A FF 2F 00";
+      "00 FF 51 03 07 A1 20 00 FF 06 01 43 00 FF 05 01 63 83 60 FF 06 01 44 00 FF 05 01 64 00 FF 2F 00";
   run_result r = run_tracksnip({"-trks", "2", "-from", "960"}, song);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(to_hex(tracks_of(r.output)[0]), from_960);
@@ -115,11 +116,11 @@ TEST(Chase, OnlyWhatStillHoldsAtTheStart) {
   for (const auto& c : cases) {
     std::string want = c.kept.empty() ? later_out : c.kept + " " + later_out;
     if (!c.closing.empty()) want += " " + c.closing;
-    EXPECT_EQ(cut_track({"-chase", "-from", "480"}, c.before + " " + later), want + " 0A FF 2F 00") << c.rule;
+    EXPECT_EQ(cut_track({"-chase", "-from", "480"}, c.before + " " + later), want + " 00 FF 2F 00") << c.rule;
   }
   // Without -chase they are dropped; in a track that ends before the start they are kept too.
-  EXPECT_EQ(cut_track({"-from", "480"}, "00 B0 07 64 " + later), later_out + " 0A FF 2F 00");
-  EXPECT_EQ(cut_track({"-chase", "-from", "480"}, "00 B0 07 64 00 B0 07 50"), "00 B0 07 50 0A FF 2F 00");
+  EXPECT_EQ(cut_track({"-from", "480"}, "00 B0 07 64 " + later), later_out + " 00 FF 2F 00");
+  EXPECT_EQ(cut_track({"-chase", "-from", "480"}, "00 B0 07 64 00 B0 07 50"), "00 B0 07 50 00 FF 2F 00");
 }
 
 // A reset-all-controllers resets modulation, expression, the pedals 64 to 67, the parameter
@@ -157,7 +158,7 @@ TEST(Chase, AResetAllControllersDropsOnlyWhatItResets) {
        "00 B1 01 40 00 B1 65 00 00 B1 40 7F 00 E1 00 50 00 B0 79 00"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(cut_track({"-chase", "-from", "480"}, c.before + " " + later), c.kept + " " + later_out + " 0A FF 2F 00")
+    EXPECT_EQ(cut_track({"-chase", "-from", "480"}, c.before + " " + later), c.kept + " " + later_out + " 00 FF 2F 00")
         << c.rule;
 }
 
@@ -190,7 +191,7 @@ TEST(Restrike, NotesSoundingAtTheStartAreStruckAgain) {
        "00 90 3C 5A 00 A0 3C 20 83 60 80 3C 00", ""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(cut_track(c.options, c.in), c.out.empty() ? "0A FF 2F 00" : c.out + " 0A FF 2F 00") << c.rule;
+    EXPECT_EQ(cut_track(c.options, c.in), c.out.empty() ? "00 FF 2F 00" : c.out + " 00 FF 2F 00") << c.rule;
   // Without a start before the first event nothing changes.
   const std::string song = "00 90 3C 5A 87 40 80 3C 00";
   EXPECT_EQ(cut_track({"-restrike", "-chase", "-from", "0", "-to", "2000"}, song),
