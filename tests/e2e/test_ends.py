@@ -67,6 +67,15 @@ class TrackEnds(CutTest):
             with self.subTest(opts=opts):
                 self.assertEqual(lengths(self.cut(song(), *opts)), want)
 
+    def test_an_end_bound_beyond_the_largest_delta_is_reached(self):
+        # 0x0FFFFFFF ticks at most a delta: the rest of the way in empty text events, and the
+        # output reads again, here and in midicsv.
+        out = self.cut(song(), "-to", "600000000")
+        self.assertEqual(lengths(out), [600000000] * 3)
+        texts = [m for m in load(out).tracks[1] if m.type == "text"]
+        self.assertEqual([m.text for m in texts], ["", ""])
+        self.assertEqual(run(["-list", out])[0], 0)
+
     def test_without_an_end_bound_a_track_ends_where_the_input_ends(self):
         # The conductor's rest survives; a track ending before the start ends at 0.
         self.assertEqual(lengths(self.cut(song(), "-nofiller", "-from", "1000")), [2840, 900, 0])
