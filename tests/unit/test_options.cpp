@@ -1,7 +1,6 @@
 // The command line: lookup, values as the formatted scan reads them, version and usage.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "cli/help.h"
@@ -312,10 +311,15 @@ TEST(Options, VersionAndUsage) {
 // The help names every option the parser takes, and no other.
 TEST(Options, TheHelpNamesEveryOption) {
   std::string help = help_text();
+  // A dash or two and letters, after the start of a line, a space, a comma or a parenthesis.
   std::set<std::string> named;
-  std::regex option(R"((^|[\s,(])(--?[a-z]+))");
-  for (auto m = std::sregex_iterator(help.begin(), help.end(), option); m != std::sregex_iterator(); ++m)
-    named.insert((*m)[2]);
+  for (size_t at = 0; (at = help.find('-', at)) != std::string::npos;) {
+    bool starts = at == 0 || std::string(" \n,(").find(help[at - 1]) != std::string::npos;
+    size_t letters = help.find_first_not_of('-', at);
+    size_t end = help.find_first_not_of("abcdefghijklmnopqrstuvwxyz", letters);
+    if (starts && letters - at <= 2 && end > letters) named.insert(help.substr(at, end - at));
+    at = std::max(end, at + 1);
+  }
   std::vector<std::string> names = option_names();
   EXPECT_EQ(named, std::set<std::string>(names.begin(), names.end()));
   for (const std::string& line : {std::string("usage:\n"), std::string("examples:\n")})
