@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -80,11 +81,26 @@ double real_of(const std::variant<py::int_, py::float_>& value, const char* name
   return d;
 }
 
+// A bound in seconds, exactly: an int as it is, a float as the decimal of its shortest repr
+// (10.1 is 10.1 seconds), an infinity as the latest time a bound holds; rounded down to the
+// nanosecond as parse_seconds rounds a text.
+tracksnip::bound::seconds seconds_of(const std::variant<py::int_, py::float_>& value, const char* name) {
+  double real = real_of(value, name);
+  if (std::isinf(real)) return {std::numeric_limits<std::int64_t>::max()};
+  py::object decimal =
+      std::holds_alternative<py::int_>(value)
+          ? py::str("{:d}").format(std::get<py::int_>(value))
+          : py::module_::import("decimal").attr("Decimal")(py::repr(py::float_(real))).attr("__format__")("f");
+  std::optional<tracksnip::bound::seconds> time = tracksnip::parse_seconds(decimal.cast<std::string>());
+  if (!time) throw py::value_error(std::string(name) + " must be a number of seconds");
+  return *time;
+}
+
 // One end in the unit.
 tracksnip::bound bound_of(const std::variant<py::int_, py::float_>& value, const std::string& unit,
                           const char* name) {
   if (unit == "ticks") return {tracksnip::bound::ticks{ticks_of(value, name)}};
-  if (unit == "seconds") return {tracksnip::bound::seconds{real_of(value, name)}};
+  if (unit == "seconds") return {seconds_of(value, name)};
   return {tracksnip::bound::beats{real_of(value, name)}};
 }
 
@@ -145,20 +161,19 @@ std::string message_of(std::string text) {
   return text;
 }
 
-// text without suffix at its end, if it ends so.
-std::string without_suffix(const std::string& text, const std::string& suffix) {
-  bool ends = text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-  return ends ? text.substr(0, text.size() - suffix.size()) : text;
+// text without its last line.
+std::string without_last_line(const std::string& text) {
+  size_t end = text.size() < 2 ? std::string::npos : text.find_last_of('\n', text.size() - 2);
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
 // A run that did not complete raises tracksnip.Error with the text it printed on the error
 // stream (or, for the failures to open a file, which go to standard output, that text). Of a
-// complete run, whatever it printed beside its duration line is issued as a tracksnip.Warning.
+// complete run, whatever it printed beside its duration line (its last line, on the error
+// stream when the output went to standard output) is issued as a tracksnip.Warning.
 void report(const tracksnip::result& r) {
   if (r.status != 0) throw run_failed(message_of(r.err_text.empty() ? r.out_text : r.err_text));
-  char line[400];  // the duration line as the run prints it, in fixed notation
-  std::snprintf(line, sizeof line, "%f\n", r.duration);
-  std::string extra = without_suffix(r.out_text, line) + without_suffix(r.err_text, line);
+  std::string extra = r.out_text.empty() ? without_last_line(r.err_text) : without_last_line(r.out_text) + r.err_text;
   if (extra.empty()) return;
   py::object warning = py::module_::import("tracksnip").attr("Warning");
   if (PyErr_WarnEx(warning.ptr(), message_of(extra).c_str(), 1) < 0) throw py::error_already_set();

@@ -65,7 +65,8 @@ namespace {
 // The bounds as given, each option's last value, before they are resolved into one bound an end.
 struct given_bounds {
   std::optional<int32_t> from, to;
-  std::optional<float> fromsec, tosec, frombeat, tobeat;
+  std::optional<bound::seconds> fromsec, tosec;
+  std::optional<float> frombeat, tobeat;
   std::optional<bound::bar> frombar, tobar;
   std::optional<std::string> frommarker, tomarker;
 
@@ -79,7 +80,7 @@ struct given_bounds {
     const auto& mark = start ? frommarker : tomarker;
     if (bar) return bound{*bar};
     if (mark) return bound{bound::marker_name{*mark}};
-    if (sec) return bound{bound::seconds{*sec}};
+    if (sec) return bound{*sec};
     if (beat) return bound{bound::beats{*beat}};
     if (tick && !frombeat && !tobeat) return bound{bound::ticks{*tick}};
     return std::nullopt;

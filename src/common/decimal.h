@@ -6,16 +6,20 @@
 
 namespace tracksnip {
 
-// x with at most decimals digits after the point: 2.5, 120, 76.923; never "-0".
-inline std::string decimal_text(double x, int decimals) {
-  char text[400];  // room for any double in fixed notation
-  std::snprintf(text, sizeof text, "%.*f", decimals, x);
-  std::string digits = text;
+// A number in fixed decimals without the zeros that end its fraction: 2.5, 120; never "-0".
+inline std::string without_trailing_zeros(std::string digits) {
   if (digits.find('.') != std::string::npos) {
     digits.erase(digits.find_last_not_of('0') + 1);
     if (digits.back() == '.') digits.pop_back();
   }
   return digits == "-0" ? "0" : digits;
+}
+
+// x with at most decimals digits after the point: 2.5, 120, 76.923; never "-0".
+inline std::string decimal_text(double x, int decimals) {
+  char text[400];  // room for any double in fixed notation
+  std::snprintf(text, sizeof text, "%.*f", decimals, x);
+  return without_trailing_zeros(text);
 }
 
 }  // namespace tracksnip

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "common/decimal.h"
 #include "common/text.h"
@@ -100,6 +101,12 @@ json_writer& json_writer::number(double x, int decimals) {
   if (!std::isfinite(x)) return null();
   before_value();
   out += decimal_text(x, decimals);
+  return *this;
+}
+
+json_writer& json_writer::decimal(std::string digits) {
+  before_value();
+  out += without_trailing_zeros(std::move(digits));
   return *this;
 }
 

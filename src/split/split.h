@@ -9,6 +9,6 @@ namespace tracksnip {
 
 // Reads the input that run has attached and writes its pieces, named by names, once every track
 // is read; says each piece's name and length in seconds. Returns the lengths added up.
-double split_sequence(run_context& run, const piece_names& names, bool remove_on_signals);
+exact_seconds split_sequence(run_context& run, const piece_names& names, bool remove_on_signals);
 
 }  // namespace tracksnip

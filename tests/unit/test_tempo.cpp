@@ -35,10 +35,15 @@ class TempoMap : public testing::Test {
   tempo_map map{480};
 };
 
+// A time given in nanoseconds, as a bound in seconds holds it.
+static exact_seconds ns(int64_t n) { return {n, 1'000'000'000}; }
+// A tick's time with nine decimals, exactly.
+static std::string time_text(const tempo_map& map, int32_t tick) { return fixed_text(map.tick_to_seconds(tick), 9); }
+
 TEST_F(TempoMap, DefaultTempo) {
-  EXPECT_DOUBLE_EQ(map.tick_to_seconds(960), 1.0);
-  EXPECT_EQ(map.seconds_to_tick(1.5f), 1440);
-  EXPECT_DOUBLE_EQ(map.tick_to_seconds(-1), 0.0);
+  EXPECT_EQ(time_text(map, 960), "1.000000000");
+  EXPECT_EQ(map.seconds_to_tick(ns(1'500'000'000)), 1440);
+  EXPECT_EQ(time_text(map, -1), "0.000000000");
 }
 
 TEST_F(TempoMap, OneTempoChange) {
@@ -46,18 +51,19 @@ TEST_F(TempoMap, OneTempoChange) {
   ASSERT_EQ(segments().size(), 2u);
   EXPECT_EQ(segments()[1].tick, 960);
   EXPECT_EQ(segments()[1].tempo, 1000000);
-  EXPECT_FLOAT_EQ(segments()[1].seconds, 1.0f);
-  EXPECT_DOUBLE_EQ(map.tick_to_seconds(1920), 3.0);
-  EXPECT_EQ(map.seconds_to_tick(2.0f), 1440);  // extrapolated from the last segment
-  EXPECT_EQ(map.seconds_to_tick(0.5f), 480);   // interpolated between the segment starts
-  EXPECT_EQ(map.seconds_to_tick(1.0f), 960);   // a segment's own start
+  EXPECT_TRUE(segments()[1].units == 500000 * 960);
+  EXPECT_EQ(time_text(map, 1920), "3.000000000");
+  EXPECT_EQ(map.seconds_to_tick(ns(2'000'000'000)), 1440);  // extrapolated from the last segment
+  EXPECT_EQ(map.seconds_to_tick(ns(500'000'000)), 480);     // within a segment
+  EXPECT_EQ(map.seconds_to_tick(ns(1'000'000'000)), 960);   // a segment's own start
+  EXPECT_EQ(map.seconds_to_tick(ns(999'999'999)), 959);     // just before it
 }
 
 TEST_F(TempoMap, TempoAtTickZeroRulesFromTickZero) {
   map.mf_get_tempo_event(0, 250000);
   EXPECT_EQ(segments().size(), 2u);
-  EXPECT_DOUBLE_EQ(map.tick_to_seconds(480), 0.25);
-  EXPECT_EQ(map.seconds_to_tick(0.5f), 960);
+  EXPECT_EQ(time_text(map, 480), "0.250000000");
+  EXPECT_EQ(map.seconds_to_tick(ns(500'000'000)), 960);
 }
 
 TEST_F(TempoMap, HoldsAtMost1999Segments) {
@@ -65,7 +71,7 @@ TEST_F(TempoMap, HoldsAtMost1999Segments) {
   EXPECT_EQ(segments().size(), 1999u);
   EXPECT_EQ(segments()[1998].tick, 1998 * 480);
   // Past the last recorded segment time runs at its tempo: the later changes are lost.
-  EXPECT_DOUBLE_EQ(map.tick_to_seconds(2000 * 480), 1000.0);
+  EXPECT_EQ(time_text(map, 2000 * 480), "1000.000000000");
 }
 
 TEST_F(TempoMap, RealToTickTruncatesAndChecksRange) {
@@ -73,30 +79,41 @@ TEST_F(TempoMap, RealToTickTruncatesAndChecksRange) {
   EXPECT_EQ(to_tick(-2.5), -2);
   for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), 3e9, -3e9})
     EXPECT_EQ(to_tick(bad), INT32_MIN) << bad;
-  EXPECT_EQ(map.seconds_to_tick(1e30f), INT32_MIN);
-  map.mf_get_tempo_event(0, 0);  // tempo 0: the extrapolation is infinite
-  EXPECT_EQ(map.seconds_to_tick(1.0f), INT32_MIN);
+}
+
+// Past the 32-bit ticks, past 128 bits on the way, and at a tempo of 0 that never ends, the
+// time is beyond every tick.
+TEST_F(TempoMap, TimesBeyondEveryTick) {
+  EXPECT_EQ(map.seconds_to_tick(ns(INT64_MAX)), INT32_MIN);
+  EXPECT_EQ(map.seconds_to_tick({__int128{1} << 120, 1}), INT32_MIN);
+  EXPECT_EQ(map.seconds_to_tick(ns(2'236'962'133'000'000)), INT32_MAX);  // tick 2^31 - 1 is at 2236962.1323 s
+  EXPECT_EQ(map.seconds_to_tick(ns(2'236'962'134'000'000)), INT32_MIN);
+  map.mf_get_tempo_event(0, 0);
+  EXPECT_EQ(map.seconds_to_tick(ns(1'000'000'000)), INT32_MIN);
 }
 
 TEST_F(TempoMap, SmpteDivisionCountsFrames) {
   use_division(0xE728);  // 25 frames of 40 ticks
-  EXPECT_EQ(map.seconds_to_tick(1.5f), 1500);
-  EXPECT_DOUBLE_EQ(map.tick_to_seconds(2500), 2.5);
-  EXPECT_DOUBLE_EQ(map.tick_to_seconds(-1), 0.0);
-  use_division(0xE350);  // 29.97 drop-frame, 80 ticks per frame
-  EXPECT_EQ(map.seconds_to_tick(10.0f), static_cast<int32_t>(10.0 * 30000.0 / 1001.0 * 80));
+  EXPECT_EQ(map.seconds_to_tick(ns(1'500'000'000)), 1500);
+  EXPECT_EQ(time_text(map, 2500), "2.500000000");
+  EXPECT_EQ(time_text(map, -1), "0.000000000");
+  use_division(0xE350);  // 29.97 drop-frame, 80 ticks per frame: 30000/1001 frames a second
+  EXPECT_EQ(map.seconds_to_tick(ns(10'000'000'000)), 23976);  // 23976.02...
+  EXPECT_EQ(map.seconds_to_tick(ns(1'001'000'000)), 2400);    // 30 frames exactly
+  EXPECT_EQ(map.seconds_to_tick(ns(1'000'999'999)), 2399);
+  EXPECT_EQ(time_text(map, 2400), "1.001000000");
 }
 
 TEST_F(TempoMap, NoTimeScale) {
   for (int d : {0, 0xE700}) {
     use_division(d);
-    EXPECT_EQ(fatal_message([&] { map.seconds_to_tick(0.0f); }),
+    EXPECT_EQ(fatal_message([&] { map.seconds_to_tick(ns(0)); }),
               "Error: the division gives no time scale\n");
-    EXPECT_DOUBLE_EQ(map.tick_to_seconds(1000), 0.0);
+    EXPECT_EQ(time_text(map, 1000), "0.000000000");
   }
   use_division(0);
   map.mf_get_tempo_event(960, 1000000);
-  EXPECT_FLOAT_EQ(segments()[1].seconds, 0.0f);
+  EXPECT_TRUE(segments()[1].units == 0);
 }
 
 // The map a prescan of data (from its offset at on) builds, at division 480.
@@ -128,7 +145,7 @@ TEST(Prescan, ChannelMessagesUnderRunningStatus) {
     std::vector<tempo_segment> s = prescan(chunk("MTrk", from_hex(notes) + tempo_event(0, 1000000)));
     ASSERT_EQ(s.size(), 2u) << notes;
     EXPECT_EQ(s[1].tick, 480);
-    EXPECT_FLOAT_EQ(s[1].seconds, 0.5f);
+    EXPECT_TRUE(s[1].units == 500000 * 480);
   }
   std::vector<tempo_segment> s = prescan(
       chunk("MTrk", from_hex("00 C0 05 10 06 00 F0 01 F7 00 F7 01 00") + tempo_event(0, 1000000)));
