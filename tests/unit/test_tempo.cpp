@@ -193,7 +193,7 @@ static interval bounds_after_run(std::vector<std::string> options, const bytes& 
 TEST(Bounds, FromOptionsToTicksAndTheDurationLine) {
   bytes first = from_hex("00 90 3C 40") + vlq(100000) + from_hex("80 3C 40") + eot;
   const bounds_case cases[] = {
-      {{"-fromsec", "0.7"}, 480, 671, 100000, "103.467708\n"},
+      {{"-fromsec", "0.7"}, 480, 672, 100000, "103.466667\n"},
       {{"-frombeat", "1.3"}, 480, 623, 100000, "103.517708\n"},
       {{"-frombeat", "2.5", "-tobeat", "4"}, 480, 1200, 1920, "0.750000\n"},
       {{"-frombeat", "2", "-to", "500"}, 480, 960, 100000, "103.166667\n"},  // beats replace both
@@ -201,7 +201,7 @@ TEST(Bounds, FromOptionsToTicksAndTheDurationLine) {
       {{"-from", "100", "-tobeat", "4"}, 480, -1, 1920, "2.000000\n"},
       {{"-from", "100", "-fromsec", "1"}, 480, 960, 100000, "103.166667\n"},
       {{"-from", "10", "-from", "20"}, 480, 20, 100000, "104.145833\n"},
-      {{"-from", "0", "-to", "1075000"}, 1075, 0, 1075000, "499.999970\n"},
+      {{"-from", "0", "-to", "1075000"}, 1075, 0, 1075000, "500.000000\n"},
       {{"-from", "0", "-to", "2500"}, 0xE728, 0, 2500, "2.500000\n"},
       {{"-from", "0", "-to", "2500"}, 0, 0, 2500, "0.000000\n"},
       {{}, 480, -1, 0, "0.000000\n"},
@@ -212,6 +212,48 @@ TEST(Bounds, FromOptionsToTicksAndTheDurationLine) {
     std::string name = testing::PrintToString(c.options) + " division " + std::to_string(c.division);
     EXPECT_EQ(r.status, 0) << name << r.err;
     EXPECT_EQ(r.out, c.duration) << name;
+    interval b = bounds_after_run(c.options, input);
+    EXPECT_EQ(b.start_tick, c.start) << name;
+    EXPECT_EQ(b.end_tick, c.end) << name;
+  }
+}
+
+// Seconds as written, each the exact time of its tick or just before it, where single precision
+// put the bound a tick early: at constant tempos, under a first track of tempo changes (times of
+// ticks 96, 1488 and 1728 within the changes, 3500 past the last one), and in SMPTE frames.
+TEST(Bounds, SecondsAreExactTimesOfTicks) {
+  bytes rubato = tempo_event(0, 612245) + tempo_event(480, 588235) + tempo_event(480, 571429) +
+                 tempo_event(480, 535714) + tempo_event(480, 517241) + tempo_event(480, 555556) +
+                 tempo_event(480, 600000);
+  bytes note = from_hex("00 90 3C 40") + vlq(100000) + from_hex("80 3C 40") + eot;
+  struct {
+    int division;
+    bytes tempos;
+    std::vector<std::string> options;
+    int32_t start, end;
+    const char* duration;
+  } cases[] = {
+      {480, {}, {"-fromsec", "10", "-tosec", "20"}, 9600, 19200, "10.000000\n"},
+      {480, tempo_event(0, 468750), {"-fromsec", "10", "-tosec", "20"}, 10240, 20480, "10.000000\n"},
+      {96, tempo_event(0, 600000), {"-fromsec", "10", "-tosec", "20"}, 1600, 3200, "10.000000\n"},
+      {384, tempo_event(0, 375000), {"-fromsec", "10", "-tosec", "20"}, 10240, 20480, "10.000000\n"},
+      {960, tempo_event(0, 1000000), {"-fromsec", "10", "-tosec", "20"}, 9600, 19200, "10.000000\n"},
+      {480, {}, {"-tosec", "24.5"}, -1, 23520, "24.500000\n"},
+      {480, {}, {"-tosec", "0:24.5"}, -1, 23520, "24.500000\n"},
+      {480, rubato, {"-tosec", "1.8254804"}, -1, 1488, "1.825480\n"},
+      {480, rubato, {"-tosec", "1.8254803"}, -1, 1487, "1.824364\n"},
+      {480, rubato, {"-fromsec", "0.122449", "-tosec", "2.0933374"}, 96, 1728, "1.970888\n"},
+      {480, rubato, {"-tosec", "4.15542"}, -1, 3500, "4.155420\n"},
+      {480, rubato, {"-tosec", "4.155419999"}, -1, 3499, "4.154170\n"},
+      {0xE350, {}, {"-tosec", "0.015015"}, -1, 36, "0.015015\n"},  // 29.97 frames of 80 ticks
+      {0xE350, {}, {"-fromsec", "1.001", "-tosec", "10.01"}, 2400, 24000, "9.009000\n"},
+      {0xE728, {}, {"-tosec", "0.029"}, -1, 29, "0.029000\n"},  // 25 frames of 40 ticks
+      {0xE864, {}, {"-tosec", "0.02375"}, -1, 57, "0.023750\n"},  // 24 frames of 100 ticks
+  };
+  for (const auto& c : cases) {
+    bytes input = header(0, 1, c.division) + chunk("MTrk", c.tempos + note);
+    std::string name = testing::PrintToString(c.options) + " division " + std::to_string(c.division);
+    EXPECT_EQ(run_tracksnip(c.options, input).out, c.duration) << name;
     interval b = bounds_after_run(c.options, input);
     EXPECT_EQ(b.start_tick, c.start) << name;
     EXPECT_EQ(b.end_tick, c.end) << name;
