@@ -82,7 +82,7 @@ exact_seconds write_single_piece(run_context& run, const piece_plan& plan, const
 // The pieces put in place one after the other, each with its line; those put in place before a
 // failure stay.
 exact_seconds commit_pieces(run_context& run, const piece_plan& plan, piece_files& files, const piece_names& names) {
-  exact_seconds total = run.tempo.tick_to_seconds(0);
+  exact_seconds total = run.tempo.tick_to_seconds(0);  // 0 in the unit of the map, which every length shares
   for (int64_t k = 1; k <= plan.count; k++) {
     files.commit(k);
     exact_seconds seconds = plan.seconds(run.tempo, k);
