@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <utility>
 
 #include "common/decimal.h"
 #include "common/text.h"
@@ -104,9 +103,9 @@ json_writer& json_writer::number(double x, int decimals) {
   return *this;
 }
 
-json_writer& json_writer::decimal(std::string digits) {
+json_writer& json_writer::decimal(std::string_view digits) {
   before_value();
-  out += without_trailing_zeros(std::move(digits));
+  out += without_trailing_zeros(digits);
   return *this;
 }
 
