@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -80,11 +81,26 @@ double real_of(const std::variant<py::int_, py::float_>& value, const char* name
   return d;
 }
 
+// A bound in seconds, exactly: an int as it is, a float as the decimal of its shortest repr
+// (10.1 is 10.1 seconds), an infinity as the latest time a bound holds; rounded down to the
+// nanosecond as parse_seconds rounds a text.
+tracksnip::bound::seconds seconds_of(const std::variant<py::int_, py::float_>& value, const char* name) {
+  double real = real_of(value, name);
+  if (std::isinf(real)) return {std::numeric_limits<std::int64_t>::max()};
+  py::object decimal =
+      std::holds_alternative<py::int_>(value)
+          ? py::str("{:d}").format(std::get<py::int_>(value))
+          : py::module_::import("decimal").attr("Decimal")(py::repr(py::float_(real))).attr("__format__")("f");
+  std::optional<tracksnip::bound::seconds> time = tracksnip::parse_seconds(decimal.cast<std::string>());
+  if (!time) throw py::value_error(std::string(name) + " must be a number of seconds");
+  return *time;
+}
+
 // One end in the unit.
 tracksnip::bound bound_of(const std::variant<py::int_, py::float_>& value, const std::string& unit,
                           const char* name) {
   if (unit == "ticks") return {tracksnip::bound::ticks{ticks_of(value, name)}};
-  if (unit == "seconds") return {tracksnip::bound::seconds{real_of(value, name)}};
+  if (unit == "seconds") return {seconds_of(value, name)};
   return {tracksnip::bound::beats{real_of(value, name)}};
 }
 

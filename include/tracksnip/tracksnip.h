@@ -20,11 +20,12 @@ struct bound {
   struct ticks {
     int32_t tick = 0;
   };
-  // -fromsec, -tosec: a time in seconds through the first track's tempo map (taken, as the
-  // command line takes it, in single precision). A bound in seconds sends every track through
-  // the filter.
+  // -fromsec, -tosec: a time in seconds through the first track's tempo map, exactly, as a
+  // whole number of nanoseconds (parse_seconds reads one from a decimal text). The bound is the
+  // last tick whose time is at or before it, in integer arithmetic over the tempo map. A bound
+  // in seconds sends every track through the filter.
   struct seconds {
-    double time = 0.0;
+    int64_t nanoseconds = 0;
   };
   // -frombeat, -tobeat: quarter notes from the start, through the division.
   struct beats {
@@ -79,7 +80,8 @@ struct options {
   struct piece_length {
     enum unit_kind { seconds, beats, bars, ticks };
     unit_kind unit = seconds;
-    double amount = 0.0;  // more than 0; a whole number of bars or ticks
+    double amount = 0.0;      // beats, bars, ticks: more than 0; a whole number of bars or ticks
+    int64_t nanoseconds = 0;  // seconds: more than 0, exactly as bound::seconds holds a time
   };
   std::optional<piece_length> every;
 };
@@ -150,5 +152,10 @@ result cut_pieces(const options& opts, const std::string& in, const std::string&
 // A length for options.every as -every reads it (10s, 1:30, 8bars, 16beats, 1920ticks); for a
 // text it refuses, std::nullopt, with the message -every gives in error.
 std::optional<options::piece_length> parse_piece_length(const std::string& text, std::string& error);
+// A time as -fromsec and -tosec read it, exactly: a decimal number of seconds (10.1) or minutes
+// and seconds, m:ss or h:mm:ss with a decimal fraction (1:30, 0:01:30.25); std::nullopt for a
+// text not so written. A time is rounded down, to the nanosecond and to at most INT64_MAX
+// nanoseconds (some 292 years), so that its bound stays at or before the time written.
+std::optional<bound::seconds> parse_seconds(const std::string& text);
 
 }  // namespace tracksnip

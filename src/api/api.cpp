@@ -52,16 +52,20 @@ static result run_guarded(messages& texts, const std::string& input, Body body) 
   return r;
 }
 
-// A cut into memory of the input that attach(smf_input&) opens; the duration line is not said.
+// A cut into memory of the input that attach(smf_input&) opens; the duration line is said only
+// with say_duration.
 template <class Attach>
-static result cut_into_memory(const options& opts, Attach attach, const std::string& name, size_t expected_size) {
+static result cut_into_memory(const options& opts, Attach attach, const std::string& name, size_t expected_size,
+                              bool say_duration) {
   run_context run(opts);
   std::vector<std::uint8_t> bytes;
   bytes.reserve(expected_size);
   result r = run_guarded(run.texts, name, [&](result& out) {
     attach(run.in);
     byte_sink sink(bytes);
-    out.duration = run_sequence(run, sink);
+    exact_seconds length = run_sequence(run, sink);
+    out.duration = length.to_double();
+    if (say_duration) run.texts.say(duration_text(length));
   });
   if (r.status == 0) r.bytes = std::move(bytes);
   return r;
@@ -69,9 +73,7 @@ static result cut_into_memory(const options& opts, Attach attach, const std::str
 
 result cut(const options& opts, std::span<const std::uint8_t> input) {
   auto from_memory = [&](smf_input& in) { in.attach_memory(input.data(), input.size()); };
-  result r = cut_into_memory(opts, from_memory, "the input", input.size() + 64);  // most cuts are no larger than their input
-  if (r.status == 0) r.out_text += duration_text(r.duration);
-  return r;
+  return cut_into_memory(opts, from_memory, "the input", input.size() + 64, true);  // most cuts are no larger than their input
 }
 
 result cut_files(const options& opts, const std::string& in, const std::string& out,
@@ -82,12 +84,14 @@ result cut_files(const options& opts, const std::string& in, const std::string& 
     output_file output(out, remove_on_signals);
     run.texts.out_to_err = output.is_standard_output();
     run.in.attach_file(input.fd(), input.size());
+    exact_seconds length;
     {
       byte_sink sink(output.stream());  // which writes its last chunk before the output is closed
-      r.duration = run_sequence(run, sink);
+      length = run_sequence(run, sink);
     }
     output.commit();
-    run.texts.say(duration_text(r.duration));
+    r.duration = length.to_double();
+    run.texts.say(duration_text(length));
   });
 }
 
@@ -112,7 +116,7 @@ static result list_input(Attach attach, const std::optional<std::string>& name, 
         file.container = container;
         texts.say(json ? json_listing(file) : text_listing(file));
         r.status = file.damaged ? 1 : 0;
-        r.duration = file.has_seconds() ? file.tempo.tick_to_seconds(file.length) : 0.0;
+        r.duration = file.has_seconds() ? file.tempo.tick_to_seconds(file.length).to_double() : 0.0;
       });
 }
 
@@ -130,7 +134,7 @@ static result list_cut(result cut_result, const std::optional<std::string>& name
 result list(const options& opts, std::span<const std::uint8_t> input, bool json) {
   auto from_memory = [&](smf_input& in) { in.attach_memory(input.data(), input.size()); };
   if (plan_run(opts).cuts)
-    return list_cut(cut_into_memory(opts, from_memory, "the input", input.size() + 64), std::nullopt, json);
+    return list_cut(cut_into_memory(opts, from_memory, "the input", input.size() + 64, false), std::nullopt, json);
   return list_input(from_memory, std::nullopt, false, json);
 }
 
@@ -140,7 +144,8 @@ result list_file(const options& opts, const std::string& in, bool json) {
     input.emplace(in);
     into.attach_file(input->fd(), input->size());
   };
-  if (plan_run(opts).cuts) return list_cut(cut_into_memory(opts, from_file, input_display_name(in), 1 << 16), in, json);
+  if (plan_run(opts).cuts)
+    return list_cut(cut_into_memory(opts, from_file, input_display_name(in), 1 << 16, false), in, json);
   return list_input(from_file, in, false, json);
 }
 
@@ -153,7 +158,7 @@ result split_files(const options& opts, const std::string& in, const std::string
     piece_names names(out_pattern);
     input_file input(in);
     run.in.attach_file(input.fd(), input.size());
-    r.duration = split_sequence(run, names, remove_on_signals, r.pieces);
+    r.duration = split_sequence(run, names, remove_on_signals, r.pieces).to_double();
   });
 }
 

@@ -62,24 +62,49 @@ float decimal(const char* option, const std::string& text) {
   return std::strtof(text.c_str(), nullptr);
 }
 
-double clock_seconds(const std::string& text) {
+// The digits are read into a number that stops growing past INT64_MAX, where the time would be
+// clamped anyway.
+int64_t decimal_nanoseconds(const std::string& text) {
+  constexpr __int128 most = INT64_MAX;
+  __int128 n = 0;
+  int decimals = -1;  // digits after the point, once there is one
+  for (char c : text) {
+    if (c == '.') {
+      decimals = 0;
+    } else if (decimals < 9) {
+      n = std::min(n * 10 + (c - '0'), most + 1);
+      if (decimals >= 0) decimals++;
+    }
+  }
+  for (int d = std::max(decimals, 0); d < 9; d++) n *= 10;
+  return static_cast<int64_t>(std::min(n, most));
+}
+
+int64_t clock_nanoseconds(const std::string& text) {
   size_t colon = text.rfind(':');
   if (colon == std::string::npos) return -1;
   std::string head = text.substr(0, colon), tail = text.substr(colon + 1);
   if (!is_decimal(tail) || tail.size() < 2) return -1;
-  float sec = std::strtof(tail.c_str(), nullptr);
+  int64_t sec = decimal_nanoseconds(tail);
   size_t first = head.find(':');
   long long minutes = whole_number(head.substr(first == std::string::npos ? 0 : first + 1));
   long long hours = first == std::string::npos ? 0 : whole_number(head.substr(0, first));
-  if (minutes < 0 || hours < 0 || sec >= 60 || (first != std::string::npos && minutes >= 60)) return -1;
-  return static_cast<double>(hours) * 3600 + static_cast<double>(minutes) * 60 + sec;
+  if (minutes < 0 || hours < 0 || sec >= 60'000'000'000 || (first != std::string::npos && minutes >= 60)) return -1;
+  __int128 total = (__int128{hours} * 3600 + minutes * 60) * 1'000'000'000 + sec;
+  return static_cast<int64_t>(std::min(total, __int128{INT64_MAX}));
 }
 
-float seconds(const char* option, const std::string& text) {
-  if (text.find(':') == std::string::npos) return decimal(option, text);
-  double total = clock_seconds(text);
-  if (total < 0) refuse(std::string(option) + " needs a number of 0 or more, not " + text);
-  return static_cast<float>(total);
+bound::seconds seconds(const char* option, const std::string& text) {
+  std::optional<bound::seconds> time = parse_seconds(text);
+  if (!time) refuse(std::string(option) + " needs a number of 0 or more, not " + text);
+  return *time;
+}
+
+std::optional<bound::seconds> parse_seconds(const std::string& text) {
+  if (text.find(':') == std::string::npos)
+    return is_decimal(text) ? std::optional(bound::seconds{decimal_nanoseconds(text)}) : std::nullopt;
+  int64_t ns = clock_nanoseconds(text);
+  return ns < 0 ? std::nullopt : std::optional(bound::seconds{ns});
 }
 
 bound::bar bar_position(const char* option, const std::string& text) {
@@ -120,16 +145,19 @@ options::piece_length piece_length_value(const std::string& text) {
   auto wrong = [&] { refuse("-every needs a length such as 10s, 8bars, 16beats or 1920ticks, not " + text); };
   length piece;
   if (text.find(':') != std::string::npos) {
-    piece.amount = clock_seconds(text);
+    piece.nanoseconds = clock_nanoseconds(text);
   } else {
     auto unit = std::find_if(std::begin(units), std::end(units), [&](const auto& u) { return text.ends_with(u.suffix); });
     if (unit == std::end(units)) wrong();
     std::string number = text.substr(0, text.size() - std::strlen(unit->suffix));
     if (unit->whole ? whole_number(number) < 0 : !is_decimal(number)) wrong();
     piece.unit = unit->unit;
-    piece.amount = std::strtod(number.c_str(), nullptr);
+    if (piece.unit == length::seconds)
+      piece.nanoseconds = decimal_nanoseconds(number);
+    else
+      piece.amount = std::strtod(number.c_str(), nullptr);
   }
-  if (!(piece.amount > 0)) wrong();
+  if (piece.unit == length::seconds ? piece.nanoseconds <= 0 : !(piece.amount > 0)) wrong();
   return piece;
 }
 

@@ -21,9 +21,13 @@ struct bad_value {
 long long whole_number(const std::string& text);
 // Digits with an optional fraction: a decimal number of 0 or more.
 bool is_decimal(const std::string& text);
+// The seconds of a decimal number (is_decimal holds) in nanoseconds, exactly, rounded down:
+// digits past the ninth decimal are dropped, and a time past INT64_MAX nanoseconds is that many.
+int64_t decimal_nanoseconds(const std::string& text);
 // Minutes and seconds, m:ss or h:mm:ss with a decimal fraction of a second (1:30, 1:30.25,
-// 0:01:30), the minutes and seconds fields below 60: the seconds, or -1 for a text not so written.
-double clock_seconds(const std::string& text);
+// 0:01:30), the minutes and seconds fields below 60: the time in nanoseconds as
+// decimal_nanoseconds gives it, or -1 for a text not so written.
+int64_t clock_nanoseconds(const std::string& text);
 
 // Each refuses a text that is not its kind of value, naming option in the message.
 // Numbers and ranges separated by commas, "1,3-5,9", in the order given.
@@ -32,8 +36,8 @@ std::vector<int> number_list(const char* option, const std::string& text);
 std::vector<int> channel_list(const char* option, const std::string& text);
 int32_t ticks(const char* option, const std::string& text);
 float decimal(const char* option, const std::string& text);
-// Seconds as a decimal number, or as minutes and seconds.
-float seconds(const char* option, const std::string& text);
+// Seconds as a decimal number, or as minutes and seconds, exactly (see parse_seconds).
+bound::seconds seconds(const char* option, const std::string& text);
 // A bar from 1, or bar:beat with the beat from 1 (a fraction allowed).
 bound::bar bar_position(const char* option, const std::string& text);
 // -every's length: a number and its unit (10s, 1.5beats, 8bars, 1920ticks; also singular, and

@@ -29,7 +29,8 @@ namespace {
 // The bounds as given, each option's last value; check_one_bound leaves at most one an end.
 struct given_bounds {
   std::optional<int32_t> from, to;
-  std::optional<float> fromsec, tosec, frombeat, tobeat;
+  std::optional<bound::seconds> fromsec, tosec;
+  std::optional<float> frombeat, tobeat;
   std::optional<bound::bar> frombar, tobar;
   std::optional<std::string> frommarker, tomarker;
 
@@ -46,7 +47,7 @@ struct given_bounds {
     const auto& mark = start ? frommarker : tomarker;
     if (bar) return bound{*bar};
     if (mark) return bound{bound::marker_name{*mark}};
-    if (sec) return bound{bound::seconds{*sec}};
+    if (sec) return bound{*sec};
     if (beat) return bound{bound::beats{*beat}};
     if (tick) return bound{bound::ticks{*tick}};
     return std::nullopt;

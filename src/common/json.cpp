@@ -103,6 +103,12 @@ json_writer& json_writer::number(double x, int decimals) {
   return *this;
 }
 
+json_writer& json_writer::decimal(std::string_view digits) {
+  before_value();
+  out += without_trailing_zeros(digits);
+  return *this;
+}
+
 json_writer& json_writer::boolean(bool b) {
   before_value();
   out += b ? "true" : "false";

@@ -24,6 +24,8 @@ class json_writer {
   json_writer& number(int64_t n);
   // x with the given decimals, trailing zeros dropped; null when x is not finite.
   json_writer& number(double x, int decimals);
+  // A number already written in fixed decimals ("12.500000"), trailing zeros dropped.
+  json_writer& decimal(std::string_view digits);
   json_writer& boolean(bool b);
   json_writer& null();
 

@@ -62,7 +62,7 @@ void read_header(run_context& run) {
   if (run.plan.beat_bound) convert_beat_bounds(run.bounds, run.opts, run.header.division);
 }
 
-double run_sequence(run_context& run, byte_sink& out) {
+exact_seconds run_sequence(run_context& run, byte_sink& out) {
   read_header(run);
   const smf_header& h = run.header;
   if (run.plan.replace) {
@@ -81,10 +81,6 @@ double run_sequence(run_context& run, byte_sink& out) {
   return interval_seconds(run.tempo, run.bounds, run.filter.max_currtime);
 }
 
-std::string duration_text(double seconds) {
-  char line[400];  // room for any double in fixed notation
-  std::snprintf(line, sizeof line, "%f\n", seconds);
-  return line;
-}
+std::string duration_text(const exact_seconds& seconds) { return fixed_text(seconds, 6) + "\n"; }
 
 }  // namespace tracksnip

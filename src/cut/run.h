@@ -55,7 +55,7 @@ struct run_context {
 
 // The run once the input is attached: reads the header, writes the output to out (the copy or
 // the replace mode) and returns the interval's length in seconds.
-double run_sequence(run_context& run, byte_sink& out);
+exact_seconds run_sequence(run_context& run, byte_sink& out);
 
 // The start of every mode: the container and the header read, the tempo and bar maps' division,
 // the bounds in beats in ticks.
@@ -66,7 +66,7 @@ void select_tracks(run_context& run);
 // The copy's header chunk: the format, the number of tracks it writes, the division.
 void write_copy_header(const run_context& run, byte_sink& out);
 
-// The duration line as printed: "%f\n".
-std::string duration_text(double seconds);
+// The duration line as printed: the length to 6 decimals, rounded as fixed_text rounds, "10.000000\n".
+std::string duration_text(const exact_seconds& seconds);
 
 }  // namespace tracksnip

@@ -19,6 +19,8 @@ float single_precision(double x) {
   return static_cast<float>(x);
 }
 
+exact_seconds exact_time(const bound::seconds& s) { return {s.nanoseconds, 1'000'000'000}; }
+
 static int32_t beats_to_tick(const bound::beats& b, int division) {
   return to_tick(static_cast<double>(single_precision(b.quarters)) * division);
 }
@@ -45,9 +47,9 @@ void setup_time_window(smf_input& in, message_buffer& msg, tempo_map& map, bar_m
   map.reset_tempo_map();
   prescan_first_track(in, msg, map, bars);
   if (const bound::seconds* s = bound_as<bound::seconds>(o.start))
-    bounds.start_tick = map.seconds_to_tick(single_precision(s->time));
+    bounds.start_tick = map.seconds_to_tick(exact_time(*s));
   if (const bound::seconds* s = bound_as<bound::seconds>(o.end))
-    bounds.end_tick = map.seconds_to_tick(single_precision(s->time));
+    bounds.end_tick = map.seconds_to_tick(exact_time(*s));
 }
 
 void check_interval(const interval& bounds) {
@@ -55,11 +57,9 @@ void check_interval(const interval& bounds) {
     fatal("the interval ends before it starts");
 }
 
-// The start is stored in single precision before the difference is taken.
-double interval_seconds(const tempo_map& map, interval bounds, int32_t max_currtime) {
+exact_seconds interval_seconds(const tempo_map& map, interval bounds, int32_t max_currtime) {
   if (bounds.end_tick < 0) bounds.end_tick = max_currtime;
-  float start_seconds = static_cast<float>(map.tick_to_seconds(bounds.start_tick));
-  return map.tick_to_seconds(bounds.end_tick) - static_cast<double>(start_seconds);
+  return map.tick_to_seconds(bounds.end_tick) - map.tick_to_seconds(bounds.start_tick);
 }
 
 }  // namespace tracksnip

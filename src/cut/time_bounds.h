@@ -14,9 +14,11 @@ namespace tracksnip {
 
 // Beat positions need a division in ticks per quarter note: fatal for an SMPTE division.
 void check_beat_division(int division);
-// Beats and seconds are taken in single precision, as the command line reads them; a number
-// beyond that range becomes an infinity.
+// Beats are taken in single precision, as the command line reads them; a number beyond that
+// range becomes an infinity.
 float single_precision(double x);
+// A time in seconds as a bound gives it, exactly.
+exact_seconds exact_time(const bound::seconds& s);
 // The ends that the options give in ticks; the others unset.
 interval tick_bounds(const options& o);
 // The ends that the options give in beats, in ticks through the division.
@@ -27,7 +29,7 @@ void setup_time_window(smf_input& in, message_buffer& msg, tempo_map& map, bar_m
                        interval& bounds, const options& o);
 // Both bounds set and the end before the start: a mistake, which ends the run.
 void check_interval(const interval& bounds);
-// The interval's length in seconds; an unset end is the latest time any track reached.
-double interval_seconds(const tempo_map& map, interval bounds, int32_t max_currtime);
+// The interval's length in seconds, exactly; an unset end is the latest time any track reached.
+exact_seconds interval_seconds(const tempo_map& map, interval bounds, int32_t max_currtime);
 
 }  // namespace tracksnip

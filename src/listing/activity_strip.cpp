@@ -29,7 +29,7 @@ strip_layout layout_of(const listing& file) {
   if (s.bars)
     s.units = file.bar_count();
   else if (file.has_seconds() && file.length > 0)
-    s.units = static_cast<int64_t>(std::floor(file.tempo.tick_to_seconds(file.length - 1))) + 1;
+    s.units = static_cast<int64_t>(file.tempo.tick_to_seconds(file.length - 1).whole_seconds()) + 1;
   if (s.units > 0) {
     s.per_cell = (s.units + strip_width - 1) / strip_width;
     s.cells = static_cast<size_t>((s.units + s.per_cell - 1) / s.per_cell);

@@ -17,7 +17,7 @@ void time_members(json_writer& j, const listing& file, int32_t tick) {
   j.key("tick").number(int64_t{tick});
   j.key("seconds");
   if (file.has_seconds())
-    j.number(file.tempo.tick_to_seconds(tick), time_decimals);
+    j.decimal(fixed_text(file.tempo.tick_to_seconds(tick), time_decimals));
   else
     j.null();
   if (file.bars.has_bars()) {
@@ -68,7 +68,7 @@ void header_members(json_writer& j, const listing& file) {
   }
   j.key("length").begin_object().key("ticks").number(int64_t{file.length}).key("seconds");
   if (file.has_seconds())
-    j.number(file.tempo.tick_to_seconds(file.length), time_decimals);
+    j.decimal(fixed_text(file.tempo.tick_to_seconds(file.length), time_decimals));
   else
     j.null();
   j.key("bars");

@@ -27,7 +27,7 @@ class activity_clock {
   explicit activity_clock(const listing& file) : l(file), cursor(file.bars) {}
   int64_t unit(int32_t tick) {
     if (l.bars.has_bars()) return cursor.bar(tick);
-    if (l.has_seconds()) return static_cast<int64_t>(std::floor(l.tempo.tick_to_seconds(tick))) + 1;
+    if (l.has_seconds()) return static_cast<int64_t>(l.tempo.tick_to_seconds(tick).whole_seconds()) + 1;
     return 0;
   }
 

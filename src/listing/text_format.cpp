@@ -43,8 +43,8 @@ std::string right_aligned(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-std::string clock_text(double seconds) {
-  long long ms = std::llround(seconds * 1000.0);
+std::string clock_text(const exact_seconds& seconds) {
+  auto ms = static_cast<long long>(seconds.rounded(1000, exact_seconds::ties::away_from_zero));
   char text[64];
   std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", ms / 60000, ms / 1000 % 60, ms % 1000);
   return text;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tempo/bar_map.h"
+#include "tempo/exact_seconds.h"
 
 namespace tracksnip {
 
@@ -22,8 +23,8 @@ size_t columns(std::string_view text);
 std::string padded(const std::string& text, size_t width);
 std::string right_aligned(const std::string& text, size_t width);
 
-// m:ss.mmm
-std::string clock_text(double seconds);
+// m:ss.mmm, the milliseconds the nearest, half of one rounded away from zero
+std::string clock_text(const exact_seconds& seconds);
 // m:ss of whole seconds
 std::string minutes_text(int64_t seconds);
 // bar:beat, with the beat's fraction cut (not rounded) to three decimals, so that a position

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "common/errors.h"
@@ -11,16 +12,22 @@
 
 namespace tracksnip {
 
-piece_grid::piece_grid(piece_unit u, double length, int32_t start, double seconds, const tempo_map& map,
-                       const bar_map& bar_lines, int division)
-    : tempo(map), bars(bar_lines), unit(u), amount(length), start_tick(start), start_seconds(seconds) {
+piece_grid::piece_grid(piece_unit u, double length, int64_t nanoseconds, int32_t start, const exact_seconds& seconds,
+                       const tempo_map& map, const bar_map& bar_lines, int division)
+    : tempo(map),
+      bars(bar_lines),
+      unit(u),
+      amount(length),
+      piece_seconds{nanoseconds, 1'000'000'000},
+      start_tick(start),
+      start_seconds(seconds) {
   if (unit == piece_unit::bars && !bars.has_bars()) fatal("bar positions need a division in ticks per quarter note");
   if (unit == piece_unit::bars) start_place = bars.at(start_tick);
   if (unit == piece_unit::beats) check_beat_division(division);
   piece_ticks = unit == piece_unit::beats ? amount * division : amount;
 }
 
-// Seconds are added up in double precision and converted as -tosec converts them, in single.
+// A time in seconds too large for 128 bits lies beyond every tick.
 int32_t piece_grid::boundary(int64_t k) const {
   if (k == 0) return start_tick;
   if (unit == piece_unit::bars) {
@@ -30,9 +37,11 @@ int32_t piece_grid::boundary(int64_t k) const {
     double tick = std::floor(bars.tick_of(static_cast<int64_t>(bar), start_place.beat));
     return tick >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(std::max(tick, 0.0));
   }
-  int32_t tick = unit == piece_unit::seconds
-                     ? tempo.seconds_to_tick(static_cast<float>(start_seconds + static_cast<double>(k) * amount))
-                     : to_tick(start_tick + static_cast<double>(k) * piece_ticks);
+  int32_t tick = INT32_MIN;
+  if (unit != piece_unit::seconds)
+    tick = to_tick(start_tick + static_cast<double>(k) * piece_ticks);
+  else if (std::optional<exact_seconds> time = plus_multiple(start_seconds, k, piece_seconds))
+    tick = tempo.seconds_to_tick(*time);
   return tick == INT32_MIN ? INT32_MAX : tick;  // to_tick's mark for a number beyond 32 bits
 }
 

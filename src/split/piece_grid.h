@@ -15,12 +15,13 @@ enum class piece_unit { seconds, beats, bars, ticks };
 // boundary(k), each boundary the end of one piece and the start of the next.
 class piece_grid {
  public:
-  // Pieces of amount units from start_tick on. Seconds count from start_seconds (the start's
-  // time) and are turned into ticks through the tempo map, beats through the division, bars
-  // through the bar map from the start's place in its bar (a fraction of a tick dropped, as a
-  // bar bound drops it). Fatal for a unit the file gives no measure of.
-  piece_grid(piece_unit unit, double amount, int32_t start_tick, double start_seconds,
-             const tempo_map& map, const bar_map& bars, int division);
+  // Pieces of amount units (of nanoseconds, for seconds) from start_tick on. Seconds count from
+  // start_seconds (the start's time) and are turned into ticks through the tempo map, exactly
+  // as a bound in seconds, beats through the division, bars through the bar map from the
+  // start's place in its bar (a fraction of a tick dropped, as a bar bound drops it). Fatal for
+  // a unit the file gives no measure of.
+  piece_grid(piece_unit unit, double amount, int64_t nanoseconds, int32_t start_tick,
+             const exact_seconds& start_seconds, const tempo_map& map, const bar_map& bars, int division);
   // boundary(0) is the start; a boundary past the last tick a file can hold is INT32_MAX.
   int32_t boundary(int64_t k) const;
   // The pieces needed to reach end: every piece that starts before end, at least one. Fatal
@@ -32,8 +33,9 @@ class piece_grid {
   const bar_map& bars;
   piece_unit unit;
   double amount;
+  exact_seconds piece_seconds;
   int32_t start_tick;
-  double start_seconds;
+  exact_seconds start_seconds;
   double piece_ticks = 0.0;  // beats and ticks: the ticks of one piece
   bar_position start_place{};  // bars: where the start lies in its bar
 };

@@ -38,8 +38,8 @@ piece_plan plan_pieces(run_context& run) {
   const options::piece_length& every = *run.opts.every;
   int32_t start = std::max(run.bounds.start_tick, 0);
   const bound::seconds* given = bound_as<bound::seconds>(run.opts.start);
-  double start_seconds = given ? single_precision(given->time) : run.tempo.tick_to_seconds(start);
-  piece_grid grid(unit_of(every.unit), every.amount, start, start_seconds, run.tempo, run.bars,
+  exact_seconds start_seconds = given ? exact_time(*given) : run.tempo.tick_to_seconds(start);
+  piece_grid grid(unit_of(every.unit), every.amount, every.nanoseconds, start, start_seconds, run.tempo, run.bars,
                   run.header.division);
   int32_t end = run.bounds.end_tick;
   int32_t file_end = end >= 0 ? 0 : survey_tracks(run.in, run.msg, run.header.ntrks).length;
@@ -60,12 +60,12 @@ void split_tracks(run_context& run, const piece_plan& plan, piece_files& files) 
     reading_track(run.in, i + 1, [&] { split.split_track(i, run.texts, files); });
 }
 
-std::string piece_line(const std::string& name, double seconds) { return name + " " + duration_text(seconds); }
+std::string piece_line(const std::string& name, const exact_seconds& seconds) { return name + " " + duration_text(seconds); }
 
 // A cut in one piece is the cut with the piece's bounds: written as such, verbatim when those
 // bounds call for it.
-double write_single_piece(run_context& run, const piece_plan& plan, const std::string& name,
-                          bool remove_on_signals, std::vector<piece>& written) {
+exact_seconds write_single_piece(run_context& run, const piece_plan& plan, const std::string& name,
+                                 bool remove_on_signals, std::vector<piece>& written) {
   int64_t tracks_at = run.in.position();
   run.bounds = plan.bounds(1);
   bool verbatim = run.plan.in_ticks().verbatim(run.bounds);
@@ -77,9 +77,9 @@ double write_single_piece(run_context& run, const piece_plan& plan, const std::s
   }
   warn_if_silent(run, tracks_at, verbatim, "piece 1");
   output.commit();
-  double seconds = plan.seconds(run.tempo, 1);  // a verbatim copy's duration line would say 0
+  exact_seconds seconds = plan.seconds(run.tempo, 1);  // a verbatim copy's duration line would say 0
   run.texts.say(piece_line(name, seconds));
-  written.push_back({name, seconds});
+  written.push_back({name, seconds.to_double()});
   return seconds;
 }
 
@@ -96,24 +96,24 @@ void warn_silent_pieces(run_context& run, const piece_plan& plan, int64_t tracks
 
 // The pieces put in place one after the other, each with its line; those put in place before a
 // failure stay.
-double commit_pieces(run_context& run, const piece_plan& plan, piece_files& files, const piece_names& names,
-                     std::vector<piece>& written, int64_t tracks_at) {
+exact_seconds commit_pieces(run_context& run, const piece_plan& plan, piece_files& files, const piece_names& names,
+                            std::vector<piece>& written, int64_t tracks_at) {
   warn_silent_pieces(run, plan, tracks_at);
-  double total = 0.0;
+  exact_seconds total = run.tempo.tick_to_seconds(0);  // 0 in the unit of the map, which every length shares
   for (int64_t k = 1; k <= plan.count; k++) {
     files.commit(k);
-    double seconds = plan.seconds(run.tempo, k);
+    exact_seconds seconds = plan.seconds(run.tempo, k);
     run.texts.say(piece_line(names.name(k), seconds));
-    written.push_back({names.name(k), seconds});
-    total += seconds;
+    written.push_back({names.name(k), seconds.to_double()});
+    total.units += seconds.units;
   }
   return total;
 }
 
 }  // namespace
 
-double split_sequence(run_context& run, const piece_names& names, bool remove_on_signals,
-                      std::vector<piece>& written) {
+exact_seconds split_sequence(run_context& run, const piece_names& names, bool remove_on_signals,
+                             std::vector<piece>& written) {
   read_header(run);
   if (run.plan.selects_tracks) select_tracks(run);
   set_up_interval(run);

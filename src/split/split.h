@@ -12,7 +12,7 @@ namespace tracksnip {
 // Reads the input that run has attached and writes its pieces, named by names, once every track
 // is read; says each piece's name and length in seconds, and adds the piece to written once it
 // is in place. Returns the lengths added up.
-double split_sequence(run_context& run, const piece_names& names, bool remove_on_signals,
-                      std::vector<piece>& written);
+exact_seconds split_sequence(run_context& run, const piece_names& names, bool remove_on_signals,
+                             std::vector<piece>& written);
 
 }  // namespace tracksnip

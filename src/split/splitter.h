@@ -46,7 +46,7 @@ struct piece_plan {
   // The bounds that cut writes piece k with.
   interval bounds(int64_t k) const { return trimmed.empty() ? grid_bounds(k) : trimmed[static_cast<size_t>(k - 1)]; }
   // The length in seconds that the cut writing piece k prints.
-  double seconds(const tempo_map& tempo, int64_t k) const { return interval_seconds(tempo, bounds(k), file_end); }
+  exact_seconds seconds(const tempo_map& tempo, int64_t k) const { return interval_seconds(tempo, bounds(k), file_end); }
 };
 
 // A piece of the current track while events reach it; the slot is used again by later pieces.

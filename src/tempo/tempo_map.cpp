@@ -1,7 +1,9 @@
 // Tempo segments and the time conversions over them.
 #include "tempo/tempo_map.h"
 
+#include <climits>
 #include <cmath>
+#include <numeric>
 
 #include "common/wrap.h"
 #include "common/errors.h"
@@ -15,10 +17,16 @@ int32_t to_tick(double x) {
   return static_cast<int32_t>(t);
 }
 
-// Ticks per second of an SMPTE division: frames per second times ticks per frame.
-double tempo_map::smpte_ticks_per_second() const {
-  return smpte_frame_rate(division) * smpte_ticks_per_frame(division);
+// A tick of an SMPTE division lasts 1/(frames per second × ticks per frame) of a second; at
+// 29.97 frames, 1001/(30000 × ticks per frame).
+int64_t tempo_map::units_per_second() const {
+  if (!has_time_scale()) return 1;
+  if (!smpte_division(division)) return int64_t{1000000} * division;
+  int frames = smpte_frames_code(division);
+  return int64_t{frames == 29 ? 30000 : frames} * smpte_ticks_per_frame(division);
 }
+
+int64_t tempo_map::smpte_units_per_tick() const { return smpte_frames_code(division) == 29 ? 1001 : 1; }
 
 bool tempo_map::has_time_scale() const {
   return smpte_division(division) ? smpte_ticks_per_frame(division) != 0 : division != 0;
@@ -27,15 +35,14 @@ bool tempo_map::has_time_scale() const {
 void tempo_map::reset_tempo_map() {
   tempo_array.clear();
   left_out = 0;
-  tempo_array.push_back(tempo_segment{0, current_tempo, 0.0f});
+  tempo_array.push_back(tempo_segment{0, current_tempo, 0});
 }
 
 void tempo_map::mf_get_tempo_event(int32_t tick, int32_t tempo) {
   const tempo_segment& last = tempo_array.back();
-  double seconds = last.seconds;
-  if (division != 0)
-    seconds += (static_cast<double>(current_tempo) * wrap_sub(tick, last.tick)) / (1000000.0 * division);
-  tempo_segment next{tick, tempo, static_cast<float>(seconds)};
+  __int128 units = last.units;
+  if (division != 0) units += __int128{current_tempo} * wrap_sub(tick, last.tick);
+  tempo_segment next{tick, tempo, units};
   current_tempo = tempo;
   if (tempo_array.size() < max_tempo_segments)
     tempo_array.push_back(next);
@@ -43,25 +50,32 @@ void tempo_map::mf_get_tempo_event(int32_t tick, int32_t tempo) {
     left_out++;
 }
 
-int32_t tempo_map::seconds_to_tick(float seconds) const {
+// The time in units of the map, rounded down: a tick is at or before the time exactly when its
+// units are at or before these. Past the 128-bit range, a time beyond every tick.
+int32_t tempo_map::seconds_to_tick(const exact_seconds& time) const {
   if (!has_time_scale()) fatal("the division gives no time scale");
-  double s = seconds;
-  if (smpte_division(division)) return to_tick(s * smpte_ticks_per_second());
-  for (size_t j = 1; j < tempo_array.size(); j++) {
-    const tempo_segment& a = tempo_array[j - 1];
-    const tempo_segment& b = tempo_array[j];
-    if (b.seconds > s) {
-      double fraction = (s - a.seconds) / (static_cast<double>(b.seconds) - a.seconds);
-      return to_tick(a.tick + static_cast<double>(wrap_sub(b.tick, a.tick)) * fraction);
-    }
+  int64_t per_second = units_per_second();
+  int64_t common = std::gcd(per_second, time.per_second);
+  __int128 scaled = 0;
+  if (__builtin_mul_overflow(time.units, per_second / common, &scaled)) return INT32_MIN;
+  __int128 units = floor_div(scaled, time.per_second / common);
+  __int128 tick = 0;
+  if (smpte_division(division)) {
+    tick = floor_div(units, smpte_units_per_tick());
+  } else {
+    size_t j = 1;
+    while (j < tempo_array.size() && tempo_array[j].units <= units) j++;
+    const tempo_segment& seg = tempo_array[j - 1];
+    if (seg.tempo <= 0) return INT32_MIN;
+    tick = seg.tick + floor_div(units - seg.units, seg.tempo);
   }
-  const tempo_segment& k = tempo_array.back();
-  return to_tick(k.tick + ((s - k.seconds) * division * 1000000.0) / k.tempo);
+  return tick >= INT32_MIN && tick <= INT32_MAX ? static_cast<int32_t>(tick) : INT32_MIN;
 }
 
-double tempo_map::tick_to_seconds(int32_t tick) const {
-  if (!has_time_scale() || tick < 0) return 0.0;
-  if (smpte_division(division)) return tick / smpte_ticks_per_second();
+exact_seconds tempo_map::tick_to_seconds(int32_t tick) const {
+  int64_t per_second = units_per_second();
+  if (!has_time_scale() || tick < 0) return {0, per_second};
+  if (smpte_division(division)) return {__int128{tick} * smpte_units_per_tick(), per_second};
   size_t k = tempo_array.size() - 1;
   for (size_t j = 0; j < tempo_array.size(); j++)
     if (tempo_array[j].tick > tick) {
@@ -69,8 +83,7 @@ double tempo_map::tick_to_seconds(int32_t tick) const {
       break;
     }
   const tempo_segment& seg = tempo_array[k];
-  double d = static_cast<float>(1000000.0 * division);
-  return seg.seconds + (static_cast<double>(seg.tempo) * (static_cast<double>(tick) - seg.tick)) / d;
+  return {seg.units + __int128{seg.tempo} * (int64_t{tick} - seg.tick), per_second};
 }
 
 }  // namespace tracksnip

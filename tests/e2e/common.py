@@ -1,14 +1,15 @@
 """Shared pieces of the end-to-end tests: the built binary, the corpus, temporary folders,
-two independent judges of a MIDI file (midicsv and mido), and the program's conversion of
-seconds into ticks."""
+two independent judges of a MIDI file (midicsv and mido), and the exact conversion of seconds
+into ticks."""
 import glob
+import math
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+from fractions import Fraction
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.environ.get("TRACKSNIP_SOURCE", os.path.join(HERE, "..", ".."))
@@ -72,32 +73,38 @@ def judged_files():
     return files
 
 
-def f32(x):
-    return struct.unpack("f", struct.pack("f", x))[0]
-
-
 def tempo_segments(first_track, division):
-    """(tick, tempo, seconds) records as the program keeps them: seconds in single precision."""
-    segs = [(0, 500000, 0.0)]
+    """(tick, tempo, seconds) records of the first track's tempo map (the first 1999, as the
+    program keeps them), the seconds exact: Fractions, the sum of tempo times ticks."""
+    segs = [(0, 500000, Fraction(0))]
     tick, current = 0, 500000
     for m in first_track:
         tick += m.time
         if m.type == "set_tempo":
             t0, _, s0 = segs[-1]
-            segs.append((tick, m.tempo, f32(s0 + current * (tick - t0) / (1e6 * division))))
+            segs.append((tick, m.tempo, s0 + Fraction(current * (tick - t0), 10 ** 6 * division)))
             current = m.tempo
     return segs[:1999]
 
 
 def seconds_to_tick(segs, s, division):
-    """The tick of s seconds as the program converts it: s in single precision, truncated."""
-    s = f32(s)
-    for j in range(1, len(segs)):
-        if segs[j][2] > s:
-            (ta, _, sa), (tb, _, sb) = segs[j - 1], segs[j]
-            return int(ta + (tb - ta) * ((s - sa) / (sb - sa)))
-    tk, tempo_k, sk = segs[-1]
-    return int(tk + ((s - sk) * division * 1e6) / tempo_k)
+    """The last tick whose exact time is at or before s seconds: a decimal text, a Fraction, or a
+    float taken as the decimal of its repr."""
+    s = Fraction(repr(s)) if isinstance(s, float) else Fraction(s)
+    tick, tempo, start = [seg for seg in segs if seg[2] <= s][-1]
+    return tick + math.floor((s - start) * 10 ** 6 * division / tempo)
+
+
+def tick_seconds(segs, tick, division):
+    """The exact time of tick (0 or more): a Fraction."""
+    start, tempo, seconds = [seg for seg in segs if seg[0] <= tick][-1]
+    return seconds + Fraction(tempo * (tick - start), 10 ** 6 * division)
+
+
+def duration_line(seconds):
+    """A length in seconds as the program prints it: 6 decimals, rounded half to even."""
+    micro = round(Fraction(seconds) * 10 ** 6)
+    return "%s%d.%06d" % ("-" if seconds < 0 else "", abs(micro) // 10 ** 6, abs(micro) % 10 ** 6)
 
 
 def absolute(track):

@@ -11,9 +11,10 @@ import os
 import resource
 import subprocess
 import unittest
+from fractions import Fraction
 
-from common import (BINARY, TempDirTest, absolute, judged_files, load, midicsv_accepts, run, seconds_to_tick,
-                    tempo_segments)
+from common import (BINARY, TempDirTest, absolute, duration_line, judged_files, load, midicsv_accepts, run,
+                    seconds_to_tick, tempo_segments, tick_seconds)
 from smfbuild import eot, ev, meta, smf, sysex, tempo, track
 
 # Under the sanitizers every process start costs much more: the corpus is then split into pieces
@@ -52,6 +53,16 @@ def many_tempos():
     return smf(1, 480, track(*events, eot(0)), track(*notes, eot()))
 
 
+def rubato(beats=400):
+    """A piano piece played rubato: a tempo for every beat, each a whole number of microseconds per
+    tick (a multiple of 480 per quarter note), so that whole seconds fall on ticks' own times, where
+    single precision put some a tick early; a note on every half beat."""
+    tempos = [tempo(0 if i == 0 else 480, 480 * (900 + i * 37 % 400)) for i in range(beats)]
+    notes = [e for i in range(2 * beats) for e in (ev(0 if i == 0 else 120, 0x90, 48 + i % 36, 70),
+                                                   ev(120, 0x80, 48 + i % 36, 0))]
+    return smf(1, 480, track(*tempos, eot()), track(*notes, eot()))
+
+
 def declared_tracks(path):
     with open(path, "rb") as f:
         return int.from_bytes(f.read(12)[10:12], "big")
@@ -80,20 +91,20 @@ def bar_lines(first_track, division, until):
     return lines
 
 
-def piece_bounds(src, length, start=0, start_seconds=0.0, end=None):
+def piece_bounds(src, length, start=0, start_seconds="0", end=None):
     """The bounds (from, to) of every piece in ticks, to None where the last piece ends with the
     file: boundaries every length (ticks, quarter notes through the division, bars from the bar
-    line at start, or seconds through the tempo map, counted from start_seconds) from start on,
-    up to end or the file's length."""
+    line at start, or seconds through the tempo map, counted from start_seconds, exactly) from
+    start on, up to end or the file's length."""
     division = src.ticks_per_beat
-    segs = tempo_segments(src.tracks[0], division) if src.tracks else [(0, 500000, 0.0)]
+    segs = tempo_segments(src.tracks[0], division) if src.tracks else [(0, 500000, Fraction(0))]
     lines = bar_lines(src.tracks[0], division, 1 << 20) if src.tracks else []
     for unit, boundary in (("ticks", lambda k: start + k * int(amount)),
                            ("bars", lambda k: lines[lines.index(start) + k * int(amount)]),
                            ("beats", lambda k: start + int(k * amount * division)),
-                           ("s", lambda k: seconds_to_tick(segs, start_seconds + k * amount, division) if k else start)):
+                           ("s", lambda k: seconds_to_tick(segs, Fraction(start_seconds) + k * amount, division) if k else start)):
         if length.endswith(unit):
-            amount = float(length[:-len(unit)])
+            amount = Fraction(length[:-1]) if unit == "s" else float(length[:-len(unit)])
             break
     stop = file_length(src) if end is None else end
     bounds, k = [], 1
@@ -144,7 +155,7 @@ class Pieces(TempDirTest):
             ("2.5beats", ["-trks", "3,5,6"], [], {}),
             ("0.7s", [], [], {}),  # across three tempos
             ("1.5s", ["-chns", "1"], ["-fromsec", "0.5"],
-             {"start": seconds_to_tick(segs, 0.5, 480), "start_seconds": 0.5}),
+             {"start": seconds_to_tick(segs, "0.5", 480), "start_seconds": "0.5"}),
             ("1920ticks", [], ["-from", "960", "-to", "20000"], {"start": 960, "end": 20000}),  # past the file
             ("1900ticks", ["-chns", "3"], ["-to", "5000"], {"end": 5000}),
             ("97ticks", [], ["-from", "1000", "-to", "3000"], {"start": 1000, "end": 3000}),
@@ -164,6 +175,24 @@ class Pieces(TempDirTest):
         for length, options, bounds_options, where in cases:
             with self.subTest(length=length, options=options, bounds=bounds_options):
                 self.check_pieces(source, length, options, bounds_options, piece_bounds(src, length, **where))
+
+    def test_seconds_under_rubato_are_the_exact_ticks(self):
+        source = self.write("rubato.mid", rubato())
+        src = load(source)
+        segs = tempo_segments(src.tracks[0], 480)
+        for length, bounds_options, where in [("10s", [], {}), ("10s", ["-fromsec", "12.34"], {"start_seconds": "12.34"}),
+                                              ("7.25s", ["-tosec", "200"], {"end": seconds_to_tick(segs, "200", 480)})]:
+            with self.subTest(length=length, bounds=bounds_options):
+                if "start_seconds" in where:
+                    where["start"] = seconds_to_tick(segs, where["start_seconds"], 480)
+                bounds = self.check_pieces(source, length, [], bounds_options, piece_bounds(src, length, **where))
+                self.assertGreater(len(bounds), 15)
+                # Each piece's line is its exact length, which a boundary a tick away would change.
+                ends = [b if b is not None else file_length(src) for _, b in bounds]
+                exact = [duration_line(tick_seconds(segs, b, 480) - tick_seconds(segs, a, 480))
+                         for a, b in zip([bounds[0][0]] + ends, ends)]
+                lines = self.split(bounds_options + ["-every", length, source])[1]
+                self.assertEqual([line.split()[1] for line in lines], exact)
 
     def test_the_pieces_hold_every_note_of_the_cut_once(self):
         source = self.write("song.mid", song())

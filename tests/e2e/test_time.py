@@ -1,10 +1,11 @@
 """Cuts in seconds and beats under the first track's tempo changes. The duration line is
-checked against mido's own tick/second conversion, and the cut against the tick that the
-conversion rules give (single-precision seconds, truncation toward zero)."""
+checked against mido's own tick/second conversion and is the exact length, and the cut is the
+cut at the last tick whose exact time is at or before each bound."""
 import os
 import unittest
 
-from common import SOURCE, TempDirTest, corpus_files, judged_files, load, mido_seconds, run, seconds_to_tick, tempo_segments
+from common import (SOURCE, TempDirTest, corpus_files, duration_line, judged_files, load, mido_seconds, run,
+                    seconds_to_tick, tempo_segments, tick_seconds)
 from smfbuild import eot, ev, meta, smf, tempo, track
 
 
@@ -36,14 +37,32 @@ class Seconds(TempDirTest):
                     status, out, err = run(["-fromsec", "%.4f" % a, "-tosec", "%.4f" % b, f, self.path("s.mid")])
                     self.assertEqual(status, 0, err)
                     segs = tempo_segments(src.tracks[0], src.ticks_per_beat)
-                    t1 = seconds_to_tick(segs, float("%.4f" % a), src.ticks_per_beat)
-                    t2 = seconds_to_tick(segs, float("%.4f" % b), src.ticks_per_beat)
+                    t1 = seconds_to_tick(segs, "%.4f" % a, src.ticks_per_beat)
+                    t2 = seconds_to_tick(segs, "%.4f" % b, src.ticks_per_beat)
                     expected = (mido_seconds(src.tracks[0], src.ticks_per_beat, t2)
                                 - mido_seconds(src.tracks[0], src.ticks_per_beat, t1))
                     self.assertAlmostEqual(float(out), expected, delta=1e-4)
+                    exact = tick_seconds(segs, t2, src.ticks_per_beat) - tick_seconds(segs, t1, src.ticks_per_beat)
+                    self.assertEqual(out.decode(), duration_line(exact) + "\n")
                     # The same cut in ticks gives the same file.
                     self.assertEqual(run(["-from", str(t1), "-to", str(t2), f, self.path("t.mid")])[0], 0)
                     self.assertEqual(self.read("s.mid"), self.read("t.mid"))
+
+    def test_ten_seconds_at_constant_tempos(self):
+        # Whole seconds fall on ticks at these tempos and divisions: the cut is ten seconds long
+        # exactly, and it is the cut in ticks that mido puts ten seconds apart.
+        for division, usec in [(480, 500000), (480, 468750), (96, 600000), (384, 375000), (960, 1000000)]:
+            with self.subTest(division=division, tempo=usec):
+                notes = [e for i in range(200) for e in (ev(0, 0x90, 60, 80), ev(division // 2, 0x80, 60, 0))]
+                f = self.write("c.mid", smf(1, division, track(tempo(0, usec), eot()), track(*notes, eot())))
+                status, out, err = run(["-fromsec", "10", "-tosec", "20", f, self.path("s.mid")])
+                self.assertEqual((status, out), (0, b"10.000000\n"), err)
+                src = load(f)
+                t1, t2 = (s * 10 ** 6 * division // usec for s in (10, 20))
+                self.assertEqual(run(["-from", str(t1), "-to", str(t2), f, self.path("t.mid")])[0], 0)
+                self.assertEqual(self.read("s.mid"), self.read("t.mid"))
+                for tick, seconds in ((t1, 10), (t2, 20)):
+                    self.assertAlmostEqual(mido_seconds(src.tracks[0], division, tick), seconds, delta=1e-9)
 
     def test_beats_are_quarter_notes(self):
         song = os.path.join(SOURCE, "sample", "song.mid")

@@ -134,7 +134,7 @@ static std::string describe(const std::optional<bound>& b) {
   if (!b) return "none";
   struct {
     std::string operator()(const bound::ticks& t) const { return "ticks " + std::to_string(t.tick); }
-    std::string operator()(const bound::seconds& s) const { return "seconds " + testing::PrintToString(s.time); }
+    std::string operator()(const bound::seconds& s) const { return "seconds " + std::to_string(s.nanoseconds) + " ns"; }
     std::string operator()(const bound::beats& q) const { return "beats " + testing::PrintToString(q.quarters); }
     std::string operator()(const bound::bar& r) const {
       return "bar " + std::to_string(r.number) + ":" + testing::PrintToString(r.beat);
@@ -152,9 +152,9 @@ TEST(Options, Bounds) {
   } cases[] = {
       {{}, "none", "none"},
       {{"-from", "42", "-to", "2147483647"}, "ticks 42", "ticks 2147483647"},
-      {{"-fromsec", ".5", "-tobeat", "2.5"}, "seconds 0.5", "beats 2.5"},
-      {{"-fromsec", "1:30.25", "-tosec", "1:02:03"}, "seconds 90.25", "seconds 3723"},
-      {{"-tosec", "0.25"}, "none", "seconds 0.25"},
+      {{"-fromsec", ".5", "-tobeat", "2.5"}, "seconds 500000000 ns", "beats 2.5"},
+      {{"-fromsec", "1:30.25", "-tosec", "1:02:03"}, "seconds 90250000000 ns", "seconds 3723000000000 ns"},
+      {{"-tosec", "0.25"}, "none", "seconds 250000000 ns"},
       {{"-to", "960", "-frombeat", "1"}, "beats 1", "ticks 960"},
       {{"-from", "960", "-tobeat", "8"}, "ticks 960", "beats 8"},
       {{"-frombar", "9:2.5", "-tomarker", "Chorus"}, "bar 9:2.5", "marker Chorus"},
@@ -168,30 +168,58 @@ TEST(Options, Bounds) {
   }
 }
 
+// Seconds are read as the decimals they are written in, down to the nanosecond, and clamped
+// below at the largest time a bound holds: rounded down either way.
+TEST(Options, SecondsAreReadExactly) {
+  struct {
+    const char* text;
+    std::optional<int64_t> nanoseconds;
+  } cases[] = {
+      {"10.1", 10'100'000'000},         {"24.5", 24'500'000'000},     {"0", 0},
+      {".5", 500'000'000},              {"7.", 7'000'000'000},        {"0.000000001", 1},
+      {"1.9999999999", 1'999'999'999},  {"1:30", 90'000'000'000},     {"0:07.5", 7'500'000'000},
+      {"1:02:03.25", 3'723'250'000'000}, {"0:59.9999999999", 59'999'999'999},
+      {"9223372036.854775807", INT64_MAX}, {"99999999999999999999999", INT64_MAX},
+      {"2147483647:00:00", INT64_MAX},  {"", std::nullopt},           {".", std::nullopt},
+      {"1e3", std::nullopt},            {"-1", std::nullopt},         {"1:60", std::nullopt},
+      {"1:5", std::nullopt},            {"1:60:00", std::nullopt},    {"1.2.3", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::optional<bound::seconds> s = parse_seconds(c.text);
+    EXPECT_EQ(s.has_value(), c.nanoseconds.has_value()) << c.text;
+    if (s && c.nanoseconds) EXPECT_EQ(s->nanoseconds, *c.nanoseconds) << c.text;
+  }
+}
+
 TEST(Options, PieceLengths) {
   using length = options::piece_length;
   struct {
     const char* value;
     length::unit_kind unit;
-    double amount;
+    double amount;  // seconds: in nanoseconds
   } cases[] = {
-      {"10s", length::seconds, 10},    {"0.5s", length::seconds, 0.5},     {"1:30", length::seconds, 90},
-      {"0:07.5", length::seconds, 7.5}, {"16beats", length::beats, 16},   {"1.5beats", length::beats, 1.5},
-      {"8bars", length::bars, 8},      {"1920ticks", length::ticks, 1920},
-      {"1bar", length::bars, 1},       {"8bar", length::bars, 8},          {"16beat", length::beats, 16},
-      {"480tick", length::ticks, 480}, {"10sec", length::seconds, 10},     {"10secs", length::seconds, 10},
-      {"2.5seconds", length::seconds, 2.5},
+      {"10s", length::seconds, 10e9},    {"0.5s", length::seconds, 0.5e9},     {"1:30", length::seconds, 90e9},
+      {"0:07.5", length::seconds, 7.5e9}, {"16beats", length::beats, 16},     {"1.5beats", length::beats, 1.5},
+      {"8bars", length::bars, 8},        {"1920ticks", length::ticks, 1920},  {"0.1s", length::seconds, 1e8},
+      {"0.0000000019s", length::seconds, 1},  // rounded down to the nanosecond
+      {"1bar", length::bars, 1},         {"8bar", length::bars, 8},           {"16beat", length::beats, 16},
+      {"480tick", length::ticks, 480},   {"10sec", length::seconds, 10e9},    {"10secs", length::seconds, 10e9},
+      {"2.5seconds", length::seconds, 2.5e9},
   };
   for (const auto& c : cases) {
     parse_result p = parse({"-every", c.value});
     ASSERT_TRUE(p.proceed) << c.value << p.err_text;
     ASSERT_TRUE(p.opts.every) << c.value;
     EXPECT_EQ(p.opts.every->unit, c.unit) << c.value;
-    EXPECT_EQ(p.opts.every->amount, c.amount) << c.value;
+    if (c.unit == length::seconds)
+      EXPECT_EQ(p.opts.every->nanoseconds, static_cast<int64_t>(c.amount)) << c.value;
+    else
+      EXPECT_EQ(p.opts.every->amount, c.amount) << c.value;
   }
   EXPECT_FALSE(parse({}).opts.every);
   for (const char* wrong : {"10", "s", "0s", "0:00", "-5s", "1.5ticks", "2.5bars", "0ticks", "10m", "10 s", "1:60",
-                            "1:", ":30", "1:30s", "2147483648ticks", "beats", "1e3s", "10second", "1.5bar", "10ssec"}) {
+                            "1:", ":30", "1:30s", "2147483648ticks", "beats", "1e3s", "0.0000000001s", "10second",
+                            "1.5bar", "10ssec"}) {
     parse_result p = parse({"-every", wrong});
     EXPECT_FALSE(p.proceed) << wrong;
     EXPECT_EQ(p.err_text, std::string("Error: -every needs a length such as 10s, 8bars, 16beats or 1920ticks, not ") +

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -43,6 +44,16 @@ TEST(PieceNames, ANameWithoutExactlyOnePlaceholderIsRefused) {
 class Grid : public testing::Test {
  protected:
   void SetUp() override { map.reset_tempo_map(); }
+  // Pieces of amount units (seconds too) from start, whose time is start_ns nanoseconds.
+  piece_grid grid_of(piece_unit unit, double amount, int32_t start, int64_t start_ns = 0) const {
+    return grid_on(map, bars, 480, unit, amount, start, start_ns);
+  }
+  static piece_grid grid_on(const tempo_map& tempo, const bar_map& bar_lines, int division, piece_unit unit,
+                            double amount, int32_t start, int64_t start_ns = 0) {
+    int64_t ns = unit == piece_unit::seconds ? std::llround(amount * 1e9) : 0;
+    return piece_grid(unit, amount, ns, start, exact_seconds{start_ns, 1'000'000'000}, tempo,
+                      bar_lines, division);
+  }
   tempo_map map{480};
   bar_map bars{480};
 };
@@ -53,28 +64,29 @@ TEST_F(Grid, BoundariesInEachUnit) {
     piece_unit unit;
     double amount;
     int32_t start;
-    double start_seconds;
+    int64_t start_ns;
     std::vector<int32_t> boundaries;  // from boundary(0) on
   } cases[] = {
-      {piece_unit::ticks, 1920, 0, 0.0, {0, 1920, 3840, 5760}},
-      {piece_unit::ticks, 1920, 100, 0.0, {100, 2020, 3940}},
-      {piece_unit::beats, 4, 0, 0.0, {0, 1920, 3840}},
-      {piece_unit::beats, 1.5, 10, 0.0, {10, 730, 1450, 2170}},  // 720 ticks each
-      {piece_unit::seconds, 0.5, 0, 0.0, {0, 480, 960, 1200, 1440}},  // the tempo halves at tick 960
-      {piece_unit::seconds, 1, 240, 0.25, {240, 1080, 1560}},
+      {piece_unit::ticks, 1920, 0, 0, {0, 1920, 3840, 5760}},
+      {piece_unit::ticks, 1920, 100, 0, {100, 2020, 3940}},
+      {piece_unit::beats, 4, 0, 0, {0, 1920, 3840}},
+      {piece_unit::beats, 1.5, 10, 0, {10, 730, 1450, 2170}},  // 720 ticks each
+      {piece_unit::seconds, 0.5, 0, 0, {0, 480, 960, 1200, 1440}},  // the tempo halves at tick 960
+      {piece_unit::seconds, 1, 240, 250'000'000, {240, 1080, 1560}},
+      {piece_unit::seconds, 0.1, 0, 0, {0, 96, 192, 288, 384, 480, 576, 672, 768, 864, 960, 1008}},
   };
   for (const auto& c : cases) {
-    piece_grid grid(c.unit, c.amount, c.start, c.start_seconds, map, bars, 480);
+    piece_grid grid = grid_of(c.unit, c.amount, c.start, c.start_ns);
     for (size_t k = 0; k < c.boundaries.size(); k++)
       EXPECT_EQ(grid.boundary(static_cast<int64_t>(k)), c.boundaries[k]) << static_cast<int>(c.unit) << " k " << k;
   }
   // Past the last tick a file can hold.
-  EXPECT_EQ(piece_grid(piece_unit::ticks, 1 << 30, 0, 0.0, map, bars, 480).boundary(3), INT32_MAX);
-  EXPECT_EQ(piece_grid(piece_unit::seconds, 1e9, 0, 0.0, map, bars, 480).boundary(1), INT32_MAX);
+  EXPECT_EQ(grid_of(piece_unit::ticks, 1 << 30, 0).boundary(3), INT32_MAX);
+  EXPECT_EQ(grid_of(piece_unit::seconds, 1e9, 0).boundary(1), INT32_MAX);
 }
 
 TEST_F(Grid, PiecesThatReachAnEnd) {
-  piece_grid grid(piece_unit::ticks, 1000, 500, 0.0, map, bars, 480);
+  piece_grid grid = grid_of(piece_unit::ticks, 1000, 500);
   struct {
     int32_t end;
     int64_t count;
@@ -83,18 +95,18 @@ TEST_F(Grid, PiecesThatReachAnEnd) {
 }
 
 TEST_F(Grid, UnitsTheFileGivesNoMeasureOf) {
-  EXPECT_EQ(fatal_message([&] { piece_grid(piece_unit::seconds, 0.001, 0, 0.0, map, bars, 480).count_to(100); }),
+  EXPECT_EQ(fatal_message([&] { grid_of(piece_unit::seconds, 0.001, 0).count_to(100); }),
             (ended{"-every makes a piece shorter than one tick, at tick 0", -1}));
-  EXPECT_EQ(fatal_message([&] { piece_grid(piece_unit::beats, 4, 0, 0.0, map, bars, 0).count_to(100); }),
+  EXPECT_EQ(fatal_message([&] { grid_on(map, bars, 0, piece_unit::beats, 4, 0).count_to(100); }),
             (ended{"-every makes a piece shorter than one tick, at tick 0", -1}));
-  EXPECT_EQ(fatal_message([&] { piece_grid(piece_unit::beats, 4, 0, 0.0, map, bars, 0xE728); }),
+  EXPECT_EQ(fatal_message([&] { grid_on(map, bars, 0xE728, piece_unit::beats, 4, 0); }),
             (ended{"beat positions need a division in ticks per quarter note", -1}));
   tempo_map no_scale(0);
   no_scale.reset_tempo_map();
-  EXPECT_EQ(fatal_message([&] { piece_grid(piece_unit::seconds, 1, 0, 0.0, no_scale, bars, 0).count_to(100); }),
+  EXPECT_EQ(fatal_message([&] { grid_on(no_scale, bars, 0, piece_unit::seconds, 1, 0).count_to(100); }),
             (ended{"the division gives no time scale", -1}));
   bar_map frames(0xE728);
-  EXPECT_EQ(fatal_message([&] { piece_grid(piece_unit::bars, 8, 0, 0.0, map, frames, 0xE728); }),
+  EXPECT_EQ(fatal_message([&] { grid_on(map, frames, 0xE728, piece_unit::bars, 8, 0); }),
             (ended{"bar positions need a division in ticks per quarter note", -1}));
 }
 
@@ -111,11 +123,11 @@ TEST_F(Grid, BarsAcrossAMeterChange) {
       {1, 480, {480, 2400, 4320, 5760}},  // the second beat of each bar
   };
   for (const auto& c : cases) {
-    piece_grid grid(piece_unit::bars, c.amount, c.start, 0.0, map, bars, 480);
+    piece_grid grid = grid_of(piece_unit::bars, c.amount, c.start);
     for (size_t k = 0; k < c.boundaries.size(); k++)
       EXPECT_EQ(grid.boundary(static_cast<int64_t>(k)), c.boundaries[k]) << c.amount << " from " << c.start << " k " << k;
   }
-  EXPECT_EQ(piece_grid(piece_unit::bars, 1e12, 0, 0.0, map, bars, 480).boundary(1), INT32_MAX);
+  EXPECT_EQ(grid_of(piece_unit::bars, 1e12, 0).boundary(1), INT32_MAX);
 }
 
 TEST(Survey, TheFilesLengthIsTheLatestTimeAnyTrackReaches) {
