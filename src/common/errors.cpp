@@ -5,7 +5,7 @@
 
 namespace tracksnip {
 
-void mferror(const std::string& text, std::optional<int64_t> offset) {
+void input_error(const std::string& text, std::optional<int64_t> offset) {
   throw run_failure{.message = text, .about_input = true, .offset = offset};
 }
 

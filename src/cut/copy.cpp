@@ -1,4 +1,4 @@
-// mfwrite with its two paths: the verbatim copy moves a chunk's bytes unparsed; the filtered
+// write_copy with its two paths: the verbatim copy moves a chunk's bytes unparsed; the filtered
 // copy parses the events through the filter and closes the track with note-offs, the filler
 // pair where due, and one end-of-track event.
 #include "cut/copy.h"
@@ -32,7 +32,7 @@ void write_missing_track(run_context& run, int i, bool selected, byte_sink& out)
 static void append_rest_of_track(run_context& run) {
   smf_input& in = run.in;
   track_buffer& track = run.track;
-  int64_t want = std::max<int64_t>(in.Mf_toberead, 0);
+  int64_t want = std::max<int64_t>(in.chunk_left(), 0);
   while (want > 0) {
     if (track.room() == 0) track.grow(1);
     size_t part = static_cast<size_t>(std::min<int64_t>(want, static_cast<int64_t>(track.room())));
@@ -43,19 +43,19 @@ static void append_rest_of_track(run_context& run) {
     if (got < part) break;
   }
   if (want > 0) premature_eof(in);
-  in.Mf_toberead = 0;
+  in.leave_chunk();
 }
 
 bool copytrack_verbatim(run_context& run) {
   if (!run.in.open_chunk("MTrk")) return false;
-  run.track.alloc_trackdata(run.in.Mf_toberead, run.in.left());
+  run.track.alloc_trackdata(run.in.chunk_left(), run.in.left());
   append_rest_of_track(run);
   return true;
 }
 
 void close_filtered_track(copy_filter& f, int i, bool filler) {
   f.turn_off_all_playing_notes();
-  if (i > 1 && f.nochanmsg && filler) f.writechanmsg_at_0();
+  if (i > 1 && f.no_channel_message && filler) f.write_filler_pair();
   f.lift_pedals();
   f.copy_metaeot();
 }
@@ -84,19 +84,19 @@ static void copy_tempo_track(run_context& run, byte_sink& out, bool verbatim, bo
   int32_t reached = run.filter.max_currtime;
   run.filter.select_channels(tempo_track_channels);
   copy_filtered_track(run, 0, true, out, gather_maps);
-  run.filter.select_channels(run.ctocopy);
+  run.filter.select_channels(run.channel_mask);
   if (verbatim) run.filter.max_currtime = reached;
 }
 
 void set_up_interval(run_context& run) {
   reading_track(run.in, 1, [&] {
-    setup_time_window(run.in, run.msg, run.tempo, run.bars, run.bounds, run.opts);
+    read_maps_and_seconds_bounds(run.in, run.msg, run.tempo, run.bars, run.bounds, run.opts);
     convert_musical_bounds(run);
   });
   check_interval(run.bounds);
 }
 
-void mfwrite(run_context& run, byte_sink& out) {
+void write_copy(run_context& run, byte_sink& out) {
   int64_t tracks_at = run.in.position();
   if (reads_first_track_once(run)) {
     run.tempo.reset_tempo_map();
@@ -163,7 +163,7 @@ static void send_written(byte_sink& out, long& sent) {
 void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_maps) {
   long sent = 0;
   for (int i = 0; i < run.header.ntrks; i++) {
-    run.filter.nochanmsg = 1;
+    run.filter.no_channel_message = true;
     bool first_gathers = gather_maps && i == 0;
     reading_track(run.in, i + 1, [&] {
       if (i == 0 && run.keeps_tempo_track()) {

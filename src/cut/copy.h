@@ -18,7 +18,7 @@ void set_up_interval(run_context& run);
 void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_maps = false);
 // set_up_interval and copy_tracks, as the options choose; a run whose interval the maps do not
 // move reads the first track once, gathering the maps as it copies it.
-void mfwrite(run_context& run, byte_sink& out);
+void write_copy(run_context& run, byte_sink& out);
 // Closes track i (from 0) that the filter has read: note-offs for the notes still sounding,
 // the filler pair where due (unless filler is false), the pedals let up at the end bound, one
 // end-of-track event.

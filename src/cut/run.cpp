@@ -11,17 +11,17 @@
 namespace tracksnip {
 
 run_context::run_context(const options& o) : opts(o), plan(plan_run(o)) {
-  ctocopy.fill(opts.channels.empty());
+  channel_mask.fill(opts.channels.empty());
   for (int n : opts.channels)
-    if (n >= 1 && n <= 16) ctocopy[static_cast<size_t>(n - 1)] = true;
+    if (n >= 1 && n <= 16) channel_mask[static_cast<size_t>(n - 1)] = true;
   for (int n : opts.exclude_channels)
-    if (n >= 1 && n <= 16) ctocopy[static_cast<size_t>(n - 1)] = false;
+    if (n >= 1 && n <= 16) channel_mask[static_cast<size_t>(n - 1)] = false;
   bounds = tick_bounds(opts);
   filter.chase = opts.chase;
   filter.restrike = opts.restrike;
 }
 
-// Sets tocopy[n - 1] to selected for every track n of a list, which must all be in the file.
+// Sets selected_tracks[n - 1] to selected for every track n of a list, which must all be in the file.
 static void mark_tracks(run_context& run, const std::vector<int>& list, bool selected) {
   int ntrks = run.header.ntrks;
   for (int n : list) {
@@ -30,13 +30,13 @@ static void mark_tracks(run_context& run, const std::vector<int>& list, bool sel
       std::snprintf(text, sizeof text, "track %d is not in the file (it has %d tracks)", n, ntrks);
       fatal(text);
     }
-    run.tocopy[static_cast<size_t>(n - 1)] = selected;
+    run.selected_tracks[static_cast<size_t>(n - 1)] = selected;
   }
 }
 
 // The tracks of the list (every track without one), less those excluded.
 void select_tracks(run_context& run) {
-  run.tocopy.assign(static_cast<size_t>(run.header.ntrks), run.opts.tracks.empty());
+  run.selected_tracks.assign(static_cast<size_t>(run.header.ntrks), run.opts.tracks.empty());
   mark_tracks(run, run.opts.tracks, true);
   mark_tracks(run, run.opts.exclude_tracks, false);
 }
@@ -46,7 +46,7 @@ void select_tracks(run_context& run) {
 static int copy_track_count(const run_context& run) {
   if (!run.plan.selects_tracks) return run.header.ntrks;
   int count = run.keeps_tempo_track();
-  for (bool selected : run.tocopy) count += selected;
+  for (bool selected : run.selected_tracks) count += selected;
   return count;
 }
 
@@ -76,7 +76,7 @@ exact_seconds run_sequence(run_context& run, byte_sink& out) {
   } else {
     if (run.plan.selects_tracks) select_tracks(run);
     write_copy_header(run, out);
-    mfwrite(run, out);
+    write_copy(run, out);
   }
   return interval_seconds(run.tempo, run.bounds, run.filter.max_currtime);
 }

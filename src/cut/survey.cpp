@@ -28,7 +28,7 @@ struct marker_reader {
   void chanmessage(int, int, int) {}
   void metaevent(int type) {
     if (type == 0x06)
-      found.markers.push_back({now, track, std::string(reinterpret_cast<const char*>(msg.msg()), msg.msgleng())});
+      found.markers.push_back({now, track, std::string(reinterpret_cast<const char*>(msg.data()), msg.size())});
   }
   void sysex() {}
 };
@@ -83,12 +83,12 @@ file_survey survey_tracks(smf_input& in, message_buffer& msg, int ntrks) {
                            std::make_move_iterator(part.markers.end()));
     }
     int64_t after = counted > 0 ? ends[static_cast<size_t>(counted) - 1] : start;
-    if (counted > 0 && !in.seek(after)) mferror("cannot go on after the tracks read on threads", after);
+    if (counted > 0 && !in.seek(after)) input_error("cannot go on after the tracks read on threads", after);
   }
   survey_stretch(in, msg, counted, ntrks, found);  // one reading from there on
   std::stable_sort(found.markers.begin(), found.markers.end(),
                    [](const marker& a, const marker& b) { return a.tick < b.tick; });
-  if (!in.seek(start)) mferror("cannot return to the first track", start);
+  if (!in.seek(start)) input_error("cannot return to the first track", start);
   return found;
 }
 

@@ -42,7 +42,7 @@ void convert_beat_bounds(interval& bounds, const options& o, int division) {
   if (const bound::beats* b = bound_as<bound::beats>(o.end)) bounds.end_tick = beats_to_tick(*b, division);
 }
 
-void setup_time_window(smf_input& in, message_buffer& msg, tempo_map& map, bar_map& bars,
+void read_maps_and_seconds_bounds(smf_input& in, message_buffer& msg, tempo_map& map, bar_map& bars,
                        interval& bounds, const options& o) {
   map.reset_tempo_map();
   prescan_first_track(in, msg, map, bars);

@@ -6,7 +6,7 @@
 namespace tracksnip {
 
 void trim_interval(run_context& run) {
-  note_span span(run.bounds, run.ctocopy);
+  note_span span(run.bounds, run.channel_mask);
   if (read_selected_tracks(run, span)) run.bounds = span.trimmed();
 }
 

@@ -22,7 +22,7 @@ bool read_selected_tracks(run_context& run, Spans& spans) {
   } catch (const run_failure&) {
     readable = false;
   }
-  if (!in.seek(first_track)) mferror("cannot return to the first track", first_track);
+  if (!in.seek(first_track)) input_error("cannot return to the first track", first_track);
   return readable;
 }
 

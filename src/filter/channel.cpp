@@ -19,7 +19,7 @@ int32_t copy_filter::readtrack(smf_input& in) {
 bool copy_filter::open_track(smf_input& in) {
   if (!in.open_chunk("MTrk")) return false;
   Mf_currtime = 0;
-  track->alloc_trackdata(in.Mf_toberead, in.left());
+  track->alloc_trackdata(in.chunk_left(), in.left());
   flag_metaeot = false;
   input_ended = false;
   notes_written = 0;
@@ -37,7 +37,7 @@ void copy_filter::end_track() {
 // At a track's start (time 0) the output clock stands at the interval's start, or at 0.
 void copy_filter::start_clocks() {
   track_bounds = *bounds;
-  channel_bits = copied_channel_bits(*ctocopy);
+  channel_bits = copied_channel_bits(*channel_mask);
   Mf_currcopytime = track_bounds.start_tick > 0 ? track_bounds.start_tick : 0;
   last_tick = track_bounds.end_tick > 0 ? track_bounds.end_tick : INT32_MAX;
   ahead_of_start = Mf_currtime < track_bounds.start_tick;
@@ -113,9 +113,9 @@ uint32_t checked_delta(int32_t d) {
   return static_cast<uint32_t>(d);
 }
 
-void delta_too_large() { mferror("delta time too large"); }
+void delta_too_large() { input_error("delta time too large"); }
 
-void channel_out_of_range() { mferror("error: MIDI channel greater than 16"); }
+void channel_out_of_range() { input_error("error: MIDI channel greater than 16"); }
 
 void copy_filter::illegal_note(int channel, int note) {
   texts->warn("illegal chan/pitch " + std::to_string(channel) + " " + std::to_string(note));

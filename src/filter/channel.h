@@ -1,4 +1,4 @@
-// The channel-message handlers: channels are chosen by ctocopy, time by the interval's start;
+// The channel-message handlers: channels are chosen by channel_mask, time by the interval's start;
 // program changes and channel pressure are set-up and are copied from before it too, and with
 // -chase so are the controllers, bends and key pressures that still hold at the start. Always
 // inlined, so that each event loop that calls them per event (the copy's, the split's) has
@@ -88,13 +88,13 @@ inline void copy_filter::copy_inside(unsigned status, unsigned c1, unsigned c2) 
 // Inside the interval a channel left out only counts as a channel message, and costs one taken
 // branch.
 inline void copy_filter::inside_message(unsigned status, unsigned c1, unsigned c2) {
-  nochanmsg = 0;
+  no_channel_message = false;
   if (channel_bits >> (status & 0x0F) & 1) [[likely]]
     copy_inside(status, c1, c2);
 }
 
 inline void copy_filter::inside_unmarked(unsigned status, unsigned c1, unsigned c2) {
-  nochanmsg = 0;
+  no_channel_message = false;
   if (channel_bits >> (status & 0x0F) & 1) [[likely]]
     write_inside(Mf_currtime, status, c1, c2);
 }
@@ -113,7 +113,7 @@ inline void copy_filter::chanmessage(int status, int c1, int c2) {
     return keep_before(static_cast<unsigned>(status), static_cast<unsigned>(c1), static_cast<unsigned>(c2));
   if (quick == handlers::before) return;
   int channel = status & 0x0F;
-  if (!cut_beginning()) nochanmsg = 0;
+  if (!cut_beginning()) no_channel_message = false;
   if (!(channel_bits >> channel & 1)) return;
   switch (status & 0xF0) {
     case 0x80: copy_noteoff(channel, c1, c2); break;

@@ -26,13 +26,13 @@ class copy_filter {
  public:
   copy_filter(const interval& run_bounds, const std::array<bool, 16>& run_channels,
               track_buffer& out, message_buffer& event_data, messages& run_texts)
-      : bounds(&run_bounds), ctocopy(&run_channels), track(&out), msg(&event_data), texts(&run_texts) {}
+      : bounds(&run_bounds), channel_mask(&run_channels), track(&out), msg(&event_data), texts(&run_texts) {}
 
   // The filter reads its bounds and channels when a track opens and when it follows another
   // interval (they may still be unset when it is made); the per-event handlers use what it
   // read then.
   // The channels copied from now on (the selection of the run, or another for one track).
-  void select_channels(const std::array<bool, 16>& channels) { ctocopy = &channels; }
+  void select_channels(const std::array<bool, 16>& channels) { channel_mask = &channels; }
   // Where the filter's warnings go from now on.
   void report_to(messages& report) { texts = &report; }
   // Where the event reader that feeds the filter puts an event's data, from now on.
@@ -101,7 +101,7 @@ class copy_filter {
   // interval's end for a track cut there, else at the track's last time.
   void turn_off_all_playing_notes();
   // The filler note pair: a silent note on channel 16 that gives a track a channel message.
-  void writechanmsg_at_0();
+  void write_filler_pair();
   // At the interval's end bound, each pedal the output holds down is let up (set to 0): the
   // sustain, sostenuto and soft pedals in that order, each for the channels in order.
   void lift_pedals();
@@ -119,7 +119,7 @@ class copy_filter {
   int32_t Mf_currtime = 0;      // absolute time of the input event being handled
   int32_t Mf_currcopytime = 0;  // input time up to which the output track has been written
   int32_t max_currtime = 0;     // latest time reached by any parsed track
-  int nochanmsg = 1;            // no channel message of this track at or after start_tick
+  bool no_channel_message = true;            // no channel message of this track at or after start_tick
   bool flag_metaeot = false;    // this track was cut at the interval's end
   bool input_ended = false;     // the track's own end-of-track event was read, at input_end
   int64_t notes_written = 0;    // the note-ons with a velocity written into this track
@@ -201,7 +201,7 @@ class copy_filter {
   }
 
   const interval* bounds;
-  const std::array<bool, 16>* ctocopy;  // channel c (from 0) is copied
+  const std::array<bool, 16>* channel_mask;  // channel c (from 0) is copied
   // The bounds and channels as a track's start (or follow) reads them from the above: what the
   // filter works with while it reads the track.
   interval track_bounds;

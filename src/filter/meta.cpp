@@ -24,7 +24,7 @@ bool timed_text(int type, int32_t tick) {
 void copy_filter::mf_write_tempo(int tempo) {
   int32_t d = wrap_sub(Mf_currtime, Mf_currcopytime);
   if (d < 0) {
-    track->eputc(0x00);
+    track->put_byte(0x00);
   } else {
     track->WriteVarLen(checked_delta(d));
     Mf_currcopytime = Mf_currtime;
@@ -53,7 +53,7 @@ void copy_filter::copy_keysig(int sf, int mi) {
 // The SMPTE offset is written with its five bytes; bytes the input lacks are 00.
 void copy_filter::copy_smpte_offset() {
   unsigned char data[5];
-  for (size_t i = 0; i < 5; i++) data[i] = static_cast<unsigned char>(msg->msgbyte(i));
+  for (size_t i = 0; i < 5; i++) data[i] = static_cast<unsigned char>(msg->byte_at(i));
   mf_write_meta_event(0x54, data, 5);
 }
 
@@ -63,25 +63,25 @@ void copy_filter::copy_smpte_offset() {
 void copy_filter::metaevent(int type) {
   if (cut_beginning() && timed_text(type, Mf_currtime)) return;
   switch (type) {
-    case 0x00: copy_metaseqnum(msg->msgbyte(0) * 256 + msg->msgbyte(1)); break;
+    case 0x00: copy_metaseqnum(msg->byte_at(0) * 256 + msg->byte_at(1)); break;
     case 0x2F:
       input_ended = true;
       input_end = Mf_currtime;
       break;
     case 0x51: mf_write_tempo(tempo_payload(*msg)); break;
     case 0x54: copy_smpte_offset(); break;
-    case 0x58: copy_timesig(msg->msgbyte(0), msg->msgbyte(1), msg->msgbyte(2), msg->msgbyte(3)); break;
-    case 0x59: copy_keysig(msg->msgbyte(0), msg->msgbyte(1)); break;
-    default: mf_write_meta_event(type, msg->msg(), msg->msgleng());
+    case 0x58: copy_timesig(msg->byte_at(0), msg->byte_at(1), msg->byte_at(2), msg->byte_at(3)); break;
+    case 0x59: copy_keysig(msg->byte_at(0), msg->byte_at(1)); break;
+    default: mf_write_meta_event(type, msg->data(), msg->size());
   }
 }
 
-void copy_filter::sysex() { copy_sysex(msg->msgleng(), msg->msg()); }
+void copy_filter::sysex() { copy_sysex(msg->size(), msg->data()); }
 
 void copy_filter::copy_sysex(size_t length, const unsigned char* data) {
   track->WriteVarLen(delta_step());
-  track->eputc(0xF0);
-  if (length - 1 > max_varlen) mferror("system exclusive message too long");
+  track->put_byte(0xF0);
+  if (length - 1 > max_varlen) input_error("system exclusive message too long");
   track->WriteVarLen(static_cast<uint32_t>(length - 1));
   track->append_bytes(data + 1, length - 1);
 }
@@ -105,7 +105,7 @@ void copy_filter::copy_metaeot() {
   track->append_bytes(end_of_track, sizeof end_of_track);
 }
 
-void copy_filter::writechanmsg_at_0() {
+void copy_filter::write_filler_pair() {
   int32_t duration = wrap_sub(track_bounds.end_tick, track_bounds.start_tick);
   if (duration < 0) duration = 1000;
   const unsigned char note_on[4] = {0x00, 0x9F, 0x00, 0x00};

@@ -54,7 +54,7 @@ inline void copy_filter::write1(unsigned kind, int channel, int c1) {
 
 inline void copy_filter::mf_write_meta_event(int type, const unsigned char* data, size_t size) {
   uint32_t delta = delta_step();
-  if (size > max_varlen) mferror("meta event too long");
+  if (size > max_varlen) input_error("meta event too long");
   unsigned char* p = put_varlen(track->reserve(4 + 2 + 4), delta);
   *p++ = 0xFF;
   *p++ = static_cast<unsigned char>(type);

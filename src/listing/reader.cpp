@@ -72,7 +72,7 @@ class track_reader {
         break;
       case 0x06: row.markers.push_back(marker{now, track.number, text()}); break;
       case 0x59:
-        row.keys.push_back(key_signature{now, track.number, static_cast<int8_t>(msg.msgbyte(0)), msg.msgbyte(1) == 1});
+        row.keys.push_back(key_signature{now, track.number, static_cast<int8_t>(msg.byte_at(0)), msg.byte_at(1) == 1});
         break;
       case 0x2F: track.end_of_track = true; break;
     }
@@ -105,7 +105,7 @@ class track_reader {
     programs_seen[seen] = true;
     track.programs.push_back(program_use{channel, program, now});
   }
-  std::string text() const { return std::string(reinterpret_cast<const char*>(msg.msg()), msg.msgleng()); }
+  std::string text() const { return std::string(reinterpret_cast<const char*>(msg.data()), msg.size()); }
 
   const message_buffer& msg;
   track_row& row;
@@ -163,9 +163,9 @@ after_track read_track(smf_input& in, message_buffer& msg, const listing& file, 
   int64_t chunk_end = -1;
   try {
     if (!in.open_chunk("MTrk")) return after_track::no_chunk;
-    chunk_end = in.position() + in.Mf_toberead;
+    chunk_end = in.position() + in.chunk_left();
     track.end = read_events(in, msg, reader);
-    if (in.Mf_toberead < 0) track.error = "its last event runs past the end of its chunk";
+    if (in.chunk_left() < 0) track.error = "its last event runs past the end of its chunk";
   } catch (const run_failure& e) {
     track.end = reader.now;
     track.error = chunk_end < 0 ? e.message : e.message + " at tick " + std::to_string(reader.now);

@@ -43,7 +43,7 @@ static void copy_through_window(smf_input& in, byte_sink& out, size_t n) {
 
 bool pass_track_chunk(smf_input& in, byte_sink* out) {
   if (!in.open_chunk("MTrk")) return false;
-  int64_t length = in.Mf_toberead;
+  int64_t length = in.chunk_left();
   if (length > in.left()) premature_eof(in);
   size_t present = static_cast<size_t>(length);
   if (out == nullptr) {
@@ -55,7 +55,7 @@ bool pass_track_chunk(smf_input& in, byte_sink* out) {
     size_t rest = present - buffered;
     copy_through_window(in, *out, rest - copy_in_kernel(in, out->file(), rest));
   }
-  in.Mf_toberead = 0;
+  in.leave_chunk();
   return true;
 }
 

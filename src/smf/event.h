@@ -62,7 +62,7 @@ inline event_kind read_event(input_cursor& in, message_buffer& msg, int& running
 
 // The tempo of a tempo event (meta 0x51): its first three data bytes, big-endian.
 inline int32_t tempo_payload(const message_buffer& msg) {
-  return msg.msgbyte(0) * 65536 + msg.msgbyte(1) * 256 + msg.msgbyte(2);
+  return msg.byte_at(0) * 65536 + msg.byte_at(1) * 256 + msg.byte_at(2);
 }
 
 // A channel message whose delta time has at most four bytes, read with a single bounds check:
@@ -163,7 +163,7 @@ inline bool name_event(run_failure& failure, const smf_input& input, const event
   return true;
 }
 
-// Reads the events of the chunk that in has opened (Mf_toberead holds its length) and hands
+// Reads the events of the chunk that in has opened (chunk_left() holds its length) and hands
 // each to the consumer, which provides:
 //   bool at(int32_t time)                        the next event's absolute time; false stops
 //                                                the reading before the event's first byte

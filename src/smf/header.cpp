@@ -7,7 +7,7 @@ namespace tracksnip {
 
 smf_header readheader(smf_input& in) {
   smf_header h;
-  if (!in.open_chunk("MThd")) mferror("expecting MThd", in.position());
+  if (!in.open_chunk("MThd")) input_error("expecting MThd", in.position());
   h.format = in.read16bit();
   h.ntrks = in.read16bit();
   h.division = in.read16bit();

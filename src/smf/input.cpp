@@ -72,7 +72,7 @@ bool smf_input::refill() {
   return end > start;
 }
 
-void premature_eof(const smf_input& in) { mferror("premature EOF", in.total_size()); }
+void premature_eof(const smf_input& in) { input_error("premature EOF", in.total_size()); }
 
 int smf_input::read16bit() {
   int c1 = egetc();
@@ -88,18 +88,18 @@ uint32_t smf_input::read32bit() {
   return to32bit(c1, c2, c3, c4);
 }
 
-int smf_input::readmt(const char* tag) {
+int smf_input::read_chunk_tag(const char* tag) {
   int c = -1;
   for (int i = 0; i < 4; i++) {
     c = getc();
     if (c < 0) return -1;
-    if (c != static_cast<unsigned char>(tag[i])) mferror(std::string("expecting ") + tag, position() - 1);
+    if (c != static_cast<unsigned char>(tag[i])) input_error(std::string("expecting ") + tag, position() - 1);
   }
   return c;
 }
 
 bool smf_input::open_chunk(const char* tag) {
-  if (readmt(tag) == -1) return false;
+  if (read_chunk_tag(tag) == -1) return false;
   Mf_toberead = read32bit();
   return true;
 }

@@ -27,7 +27,11 @@ class smf_input {
   // of the whole input (a container's inner file).
   void narrow(int64_t begin, int64_t end);
 
-  int64_t Mf_toberead = 0;  // bytes of the current chunk not yet read; below 0 once read past it
+  // Bytes of the current chunk not read yet; below 0 once an event has been read past its end.
+  int64_t chunk_left() const { return Mf_toberead; }
+  // The current chunk is entered with length bytes to read, or left with every byte accounted for.
+  void enter_chunk(int64_t length) { Mf_toberead = length; }
+  void leave_chunk() { Mf_toberead = 0; }
 
   // The next byte, 0..255, or -1 at the end of the input; not counted against the chunk.
   int getc() {
@@ -40,7 +44,7 @@ class smf_input {
   uint32_t read32bit();
   int32_t readvarinum();
   // Reads a four-letter chunk tag; -1 when the input ends first, fatal when it differs.
-  int readmt(const char* tag);
+  int read_chunk_tag(const char* tag);
   // Opens the next chunk: its tag, then its length into Mf_toberead. False when the input
   // ends before the tag.
   bool open_chunk(const char* tag);
@@ -81,6 +85,7 @@ class smf_input {
 
  private:
   friend class input_cursor;
+  int64_t Mf_toberead = 0;  // the current chunk's bytes not yet read
   int fd = -1;
   const unsigned char* memory = nullptr;  // the whole input, when it is served from memory
   unsigned char* buf = nullptr;           // the read buffer of a file input

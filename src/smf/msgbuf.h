@@ -15,15 +15,15 @@ class message_buffer {
   message_buffer& operator=(const message_buffer&) = delete;
   ~message_buffer();
 
-  void msginit() { Msgindex = 0; }
-  void msgadd(int byte) {
+  void clear() { Msgindex = 0; }
+  void push(int byte) {
     if (Msgindex >= Msgsize) biggermsg();
     Msgbuff[Msgindex++] = static_cast<unsigned char>(byte);
   }
-  const unsigned char* msg() const { return Msgbuff; }
-  size_t msgleng() const { return Msgindex; }
+  const unsigned char* data() const { return Msgbuff; }
+  size_t size() const { return Msgindex; }
   // Byte i of the event's data, or 0 where the event is shorter.
-  int msgbyte(size_t i) const { return i < Msgindex ? Msgbuff[i] : 0; }
+  int byte_at(size_t i) const { return i < Msgindex ? Msgbuff[i] : 0; }
   size_t capacity() const { return Msgsize; }
 
   // Reads the length data bytes of the event into the buffer; none for a negative length.

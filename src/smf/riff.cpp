@@ -33,13 +33,13 @@ bool next_chunk(smf_input& in, int64_t limit, riff_chunk& c) {
   int64_t at = in.position();
   if (at >= limit) return false;
   std::string head = read_bytes(in, 8);
-  if (static_cast<int64_t>(head.size()) < 8 || at + 8 > limit) mferror("RIFF chunk header cut short", at);
+  if (static_cast<int64_t>(head.size()) < 8 || at + 8 > limit) input_error("RIFF chunk header cut short", at);
   c.tag = head.substr(0, 4);
   c.begin = at + 8;
   c.length = little_endian(head.substr(4));
   int64_t padded = c.length + (c.length & 1);
-  if (c.begin + c.length > limit) mferror("RIFF chunk " + c.tag + " runs past the end of the file", at);
-  if (c.begin + padded > limit) mferror("RIFF chunk " + c.tag + " lacks its pad byte", c.begin + c.length);
+  if (c.begin + c.length > limit) input_error("RIFF chunk " + c.tag + " runs past the end of the file", at);
+  if (c.begin + padded > limit) input_error("RIFF chunk " + c.tag + " lacks its pad byte", c.begin + c.length);
   in.seek(c.begin + padded);
   return true;
 }
@@ -75,7 +75,7 @@ std::optional<riff_midi> open_riff_midi(smf_input& in) {
     return std::nullopt;
   }
   int64_t form_end = 8 + int64_t{little_endian(head.substr(4, 4))};
-  if (form_end > in.total_size()) mferror("RIFF file runs past the end of the file", 4);
+  if (form_end > in.total_size()) input_error("RIFF file runs past the end of the file", 4);
   riff_midi found;
   bool have_data = false;
   riff_chunk c;
@@ -88,9 +88,9 @@ std::optional<riff_midi> open_riff_midi(smf_input& in) {
       read_info_list(in, c, found);
     }
   }
-  if (!have_data) mferror("RIFF file without a MIDI data chunk", form_end);
+  if (!have_data) input_error("RIFF file without a MIDI data chunk", form_end);
   in.seek(found.begin);
-  if (read_bytes(in, 4) != "MThd") mferror("RIFF MIDI data chunk does not start with MThd", found.begin);
+  if (read_bytes(in, 4) != "MThd") input_error("RIFF MIDI data chunk does not start with MThd", found.begin);
   in.narrow(found.begin, found.end);
   return found;
 }

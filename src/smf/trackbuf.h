@@ -47,7 +47,7 @@ class track_buffer {
   }
   void commit(unsigned char* end) { write_end = end; }
 
-  void eputc(int byte) {
+  void put_byte(int byte) {
     unsigned char* p = reserve(1);
     *p = static_cast<unsigned char>(byte);
     commit(p + 1);

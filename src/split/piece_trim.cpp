@@ -7,7 +7,7 @@
 namespace tracksnip {
 
 std::vector<interval> trim_pieces(run_context& run, std::vector<interval> pieces) {
-  piece_spans spans(pieces, run.ctocopy);
+  piece_spans spans(pieces, run.channel_mask);
   return read_selected_tracks(run, spans) ? spans.trimmed() : pieces;
 }
 

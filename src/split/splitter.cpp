@@ -19,7 +19,7 @@ void splitter::split_track(int i, messages& report, piece_chunks& out) {
   bool tempo_track = i == 0 && run.keeps_tempo_track();
   if (tempo_track) setup->select_channels(tempo_track_channels);
   split_selected_track(i, tempo_track || run.track_selected(i));
-  if (tempo_track) setup->select_channels(run.ctocopy);
+  if (tempo_track) setup->select_channels(run.channel_mask);
 }
 
 void splitter::split_selected_track(int i, bool written) {
@@ -28,7 +28,7 @@ void splitter::split_selected_track(int i, bool written) {
   unheard = messages{};
   next = 1;
   setup_bounds = interval{plan.bounds(1).start_tick, -1};
-  setup->nochanmsg = 1;
+  setup->no_channel_message = true;
   setup->init_notechan();
   setup->report_to(*texts);
   note_boundaries();

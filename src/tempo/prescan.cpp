@@ -11,7 +11,7 @@ void prescan_first_track(smf_input& in, message_buffer& msg, tempo_map& tempo, b
   if (!in.open_chunk("MTrk")) return;
   first_track_prescan prescan{msg, tempo, bars};
   read_events(in, msg, prescan);
-  if (!in.seek(start)) mferror("cannot return to the first track", start);
+  if (!in.seek(start)) input_error("cannot return to the first track", start);
 }
 
 }  // namespace tracksnip

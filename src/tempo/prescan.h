@@ -23,7 +23,7 @@ struct first_track_prescan {
   void chanmessage(int, int, int) {}
   void metaevent(int type) {
     if (type == 0x51) tempo.mf_get_tempo_event(Mf_currtime, tempo_payload(msg));
-    if (type == 0x58) bars.add_time_signature(Mf_currtime, msg.msgbyte(0), msg.msgbyte(1));
+    if (type == 0x58) bars.add_time_signature(Mf_currtime, msg.byte_at(0), msg.byte_at(1));
   }
   void sysex() {}
 };

@@ -24,9 +24,9 @@ TEST(Container, ReadsVariableLengthQuantities) {
                             {"8F FF FF FF 7F", -1}};
   for (const vlq_case& c : cases) {
     memory_input m(from_hex(c.hex));
-    m.in.Mf_toberead = 100;
+    m.in.enter_chunk(100);
     EXPECT_EQ(m.in.readvarinum(), c.value) << c.hex;
-    EXPECT_EQ(m.in.Mf_toberead, 100 - static_cast<int64_t>(from_hex(c.hex).size())) << c.hex;
+    EXPECT_EQ(m.in.chunk_left(), 100 - static_cast<int64_t>(from_hex(c.hex).size())) << c.hex;
   }
 }
 
@@ -54,16 +54,16 @@ TEST(Container, PrematureEndInsideAChunkIsFatal) {
 TEST(Container, ChunkTags) {
   {
     memory_input m(bytes{'M', 'T', 'r', 'k'});
-    EXPECT_EQ(m.in.readmt("MTrk"), 'k');
+    EXPECT_EQ(m.in.read_chunk_tag("MTrk"), 'k');
   }
   {
     memory_input m(bytes{'M', 'T', 'h'});  // ends inside the tag: a normal end
-    EXPECT_EQ(m.in.readmt("MThd"), -1);
+    EXPECT_EQ(m.in.read_chunk_tag("MThd"), -1);
   }
   // The error stands at the first byte that differs.
   for (auto [wrong, at] : {std::pair{"MTRk", 2}, {"mTrk", 0}, {"XTrk", 0}, {"MTrj", 3}}) {
     memory_input m(bytes(wrong, wrong + 4));
-    EXPECT_EQ(fatal_message([&] { m.in.readmt("MTrk"); }), (ended{"expecting MTrk", at})) << wrong;
+    EXPECT_EQ(fatal_message([&] { m.in.read_chunk_tag("MTrk"); }), (ended{"expecting MTrk", at})) << wrong;
   }
 }
 
@@ -105,7 +105,7 @@ TEST(Container, TrackBufferGrowsAndIsBoundedByTheInput) {
   track_buffer t;
   t.alloc_trackdata(0xFFFFFFF0, 100);
   EXPECT_LE(t.room(), 150u);
-  for (int i = 0; i < 10000; i++) t.eputc(i);
+  for (int i = 0; i < 10000; i++) t.put_byte(i);
   ASSERT_EQ(t.length(), 10000u);
   EXPECT_EQ(t.data()[9999], 9999 & 0xff);
 }

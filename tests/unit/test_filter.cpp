@@ -66,10 +66,10 @@ TEST_F(Filter, ChannelListDropsButStillCountsAsAChannelMessage) {
   filter.follow(bounds);
   filter.at(50);
   filter.chanmessage(0x94, 60, 90);
-  EXPECT_EQ(filter.nochanmsg, 1);  // before the interval
+  EXPECT_EQ(filter.no_channel_message, 1);  // before the interval
   filter.at(100);
   filter.chanmessage(0x94, 60, 90);
-  EXPECT_EQ(filter.nochanmsg, 0);
+  EXPECT_EQ(filter.no_channel_message, 0);
   EXPECT_EQ(written(), "");
   EXPECT_FALSE(filter.notechan.sounding(4 * 128 + 60));
 }
@@ -172,13 +172,13 @@ TEST(FillerPair, DurationFromTheBounds) {
     filter_bench f;
     f.bounds = {c.start, c.end};
     f.filter.follow(f.bounds);
-    f.filter.writechanmsg_at_0();
+    f.filter.write_filler_pair();
     EXPECT_EQ(f.written(), c.bytes);
   }
   filter_bench f;
   f.bounds = {1, 0x20000000};
   f.filter.follow(f.bounds);
-  EXPECT_EQ(fatal_message([&] { f.filter.writechanmsg_at_0(); }), (ended{"delta time too large", -1}));
+  EXPECT_EQ(fatal_message([&] { f.filter.write_filler_pair(); }), (ended{"delta time too large", -1}));
 }
 
 TEST(SetupEvents, CompactionRemovesTheWithdrawnBytesOnly) {
@@ -206,7 +206,7 @@ TEST(SetupEvents, CompactionRemovesTheWithdrawnBytesOnly) {
       track.append_bytes(b.data(), b.size());
       ids.push_back(setup.keep(track, begin));
     }
-    track.eputc(0xCC);  // written after the last one, as the events at the start are
+    track.put_byte(0xCC);  // written after the last one, as the events at the start are
     for (size_t i : c.withdrawn) setup.withdraw(ids[i]);
     setup.withdraw(setup_events::none);
     setup.compact(track);

@@ -80,7 +80,7 @@ TEST(Parser, EndCutLeavesTheCrossingEventUnread) {
   EXPECT_TRUE(f.filter.cut_ending());
   EXPECT_EQ(f.filter.Mf_currtime, 481);
   EXPECT_EQ(f.filter.max_currtime, 481);
-  EXPECT_EQ(m.in.Mf_toberead, 3);  // the event's three bytes after its delta
+  EXPECT_EQ(m.in.chunk_left(), 3);  // the event's three bytes after its delta
 }
 
 TEST(Parser, StartsTheOutputClockAtTheStart) {
@@ -117,7 +117,7 @@ TEST(Parser, MetaRunningPastTheChunkIsGatheredInFull) {
   filter_bench f;
   f.filter.readtrack(m.in);
   EXPECT_EQ(f.written(), "00 FF 01 05 41 42 43 44 45");
-  EXPECT_EQ(m.in.Mf_toberead, -5);
+  EXPECT_EQ(m.in.chunk_left(), -5);
 }
 
 TEST(Parser, LongMetaGrowsTheMessageBuffer) {
@@ -126,8 +126,8 @@ TEST(Parser, LongMetaGrowsTheMessageBuffer) {
                                    from_hex("00 FF 01 81 48") + text));
   filter_bench f;
   f.filter.readtrack(m.in);
-  EXPECT_EQ(f.msg.msgleng(), 200u);
-  EXPECT_EQ(bytes(f.msg.msg(), f.msg.msg() + 200), text);
+  EXPECT_EQ(f.msg.size(), 200u);
+  EXPECT_EQ(bytes(f.msg.data(), f.msg.data() + 200), text);
 }
 
 TEST(Parser, DeltaTimesWrapWithoutUndefinedBehaviour) {
