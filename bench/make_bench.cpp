@@ -20,7 +20,8 @@ static uint32_t next() { return rng = rng * 1103515245u + 12345u, rng >> 8; }
 static void vlq(bytes& b, uint32_t n) {
   unsigned char g[5];
   int k = 0;
-  do g[k++] = n & 0x7f; while (n >>= 7);
+  do g[k++] = n & 0x7f;
+  while (n >>= 7);
   while (k-- > 1) b.push_back(g[k] | 0x80);
   b.push_back(g[0]);
 }
@@ -63,13 +64,21 @@ static void notes(bytes& b, int channel_or_any, size_t target, bool with_sysex, 
     vlq(b, next() % 60);
     message(b, last_status, running_status, 0x90 | channel, note, 40 + int(next() % 80));
     switch (next() % 8) {
-      case 0: vlq(b, 0); message(b, last_status, running_status, 0xB0 | channel, 7, int(next() % 128)); break;
-      case 1: vlq(b, 0); message(b, last_status, running_status, 0xE0 | channel, 0, int(next() % 128)); break;
+      case 0:
+        vlq(b, 0);
+        message(b, last_status, running_status, 0xB0 | channel, 7, int(next() % 128));
+        break;
+      case 1:
+        vlq(b, 0);
+        message(b, last_status, running_status, 0xE0 | channel, 0, int(next() % 128));
+        break;
       default: break;
     }
     vlq(b, 30 + next() % 200);
-    if (off_as_on) message(b, last_status, running_status, 0x90 | channel, note, 0);
-    else message(b, last_status, running_status, 0x80 | channel, note, 64);
+    if (off_as_on)
+      message(b, last_status, running_status, 0x90 | channel, note, 0);
+    else
+      message(b, last_status, running_status, 0x80 | channel, note, 64);
     if (with_sysex && next() % 20000 == 0) {
       sysex(b, 0, 2048 + next() % 4096);
       last_status = 0;  // a writer sends the status again after a system-exclusive event
@@ -79,11 +88,21 @@ static void notes(bytes& b, int channel_or_any, size_t target, bool with_sysex, 
 
 static void write(const char* path, int format, const std::vector<bytes>& tracks) {
   FILE* f = std::fopen(path, "wb");
-  if (!f) { std::perror(path); std::exit(1); }
-  auto be = [&](uint32_t v, int n) { for (int i = n - 1; i >= 0; i--) std::fputc((v >> (8 * i)) & 0xff, f); };
-  std::fputs("MThd", f); be(6, 4); be(format, 2); be(static_cast<uint32_t>(tracks.size()), 2); be(480, 2);
+  if (!f) {
+    std::perror(path);
+    std::exit(1);
+  }
+  auto be = [&](uint32_t v, int n) {
+    for (int i = n - 1; i >= 0; i--) std::fputc((v >> (8 * i)) & 0xff, f);
+  };
+  std::fputs("MThd", f);
+  be(6, 4);
+  be(format, 2);
+  be(static_cast<uint32_t>(tracks.size()), 2);
+  be(480, 2);
   for (const bytes& t : tracks) {
-    std::fputs("MTrk", f); be(static_cast<uint32_t>(t.size()), 4);
+    std::fputs("MTrk", f);
+    be(static_cast<uint32_t>(t.size()), 4);
     std::fwrite(t.data(), 1, t.size(), f);
   }
   std::fclose(f);
@@ -136,7 +155,9 @@ int main(int argc, char** argv) {
     end_of_track(b);
     tracks.push_back(std::move(b));
   } else {
-    std::fprintf(stderr, "usage: make_bench dense MIB FILE | manytempo FILE | bigsysex MIB FILE | small FILE | single MIB FILE | running MIB FILE\n");
+    std::fprintf(stderr,
+                 "usage: make_bench dense MIB FILE | manytempo FILE | bigsysex MIB FILE | small FILE | single MIB FILE "
+                 "| running MIB FILE\n");
     return 1;
   }
   write(argv[argc - 1], kind == "single" ? 0 : 1, tracks);

@@ -61,7 +61,8 @@ bool well_formed_container(const std::vector<uint8_t>& b) {
   if (b.size() < 14 || !std::equal(header, header + 8, b.begin())) return false;
   size_t tracks = size_t{b[10]} << 8 | b[11], at = 14;
   for (size_t i = 0; i < tracks; i++) {
-    if (b.size() - at < 8 || !std::equal(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4, "MTrk"))
+    if (b.size() - at < 8 ||
+        !std::equal(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4, "MTrk"))
       return false;
     size_t length = be32(b, at + 4);
     if (b.size() - at - 8 < length) return false;

@@ -5,10 +5,10 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
-#include <cstddef>
-#include <cstdint>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -46,8 +46,7 @@ std::int32_t int32_of(py::handle value, const char* name) {
   int overflow = 0;
   long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
   if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
-  if (overflow != 0 || v < std::numeric_limits<std::int32_t>::min() ||
-      v > std::numeric_limits<std::int32_t>::max())
+  if (overflow != 0 || v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
     throw py::value_error(std::string(name) + " is out of range");
   return static_cast<std::int32_t>(v);
 }
@@ -97,8 +96,7 @@ tracksnip::bound::seconds seconds_of(const std::variant<py::int_, py::float_>& v
 }
 
 // One end in the unit.
-tracksnip::bound bound_of(const std::variant<py::int_, py::float_>& value, const std::string& unit,
-                          const char* name) {
+tracksnip::bound bound_of(const std::variant<py::int_, py::float_>& value, const std::string& unit, const char* name) {
   if (unit == "ticks") return {tracksnip::bound::ticks{ticks_of(value, name)}};
   if (unit == "seconds") return {seconds_of(value, name)};
   return {tracksnip::bound::beats{real_of(value, name)}};
@@ -106,9 +104,8 @@ tracksnip::bound bound_of(const std::variant<py::int_, py::float_>& value, const
 
 // The options that the keywords of every cutting function give, as the command line would:
 // tracks and channels counted from 1, the bounds in the unit, replace as (trk, loc, val).
-tracksnip::options make_options(const std::optional<py::iterable>& tracks,
-                                const std::optional<py::iterable>& channels, const bound& start,
-                                const bound& end, const std::string& unit,
+tracksnip::options make_options(const std::optional<py::iterable>& tracks, const std::optional<py::iterable>& channels,
+                                const bound& start, const bound& end, const std::string& unit,
                                 const replace_triple& replace, const cut_flags& flags) {
   tracksnip::options o;
   o.tracks = numbers_of(tracks, "tracks");
@@ -139,20 +136,18 @@ void def_cutting(py::module_& m, const char* name, Result (*body)(const tracksni
                  const char* doc, LeadingArgs... leading_args) {
   m.def(
       name,
-      [body](Leading... leading, const std::optional<py::iterable>& tracks,
-             const std::optional<py::iterable>& channels, const bound& start, const bound& end,
-             const std::string& unit, const replace_triple& replace, bool chase, bool restrike, bool trim,
-             bool nofiller, const std::optional<py::iterable>& exclude_tracks,
+      [body](Leading... leading, const std::optional<py::iterable>& tracks, const std::optional<py::iterable>& channels,
+             const bound& start, const bound& end, const std::string& unit, const replace_triple& replace, bool chase,
+             bool restrike, bool trim, bool nofiller, const std::optional<py::iterable>& exclude_tracks,
              const std::optional<py::iterable>& exclude_channels) {
         cut_flags flags{chase, restrike, trim, nofiller, exclude_tracks, exclude_channels};
         return body(make_options(tracks, channels, start, end, unit, replace, flags), leading...);
       },
-      leading_args..., py::kw_only(), py::arg("tracks") = py::none(),
-      py::arg("channels") = py::none(), py::arg("start") = py::none(),
-      py::arg("end") = py::none(), py::arg("unit") = "ticks", py::arg("replace") = py::none(),
-      py::arg("chase") = false, py::arg("restrike") = false, py::arg("trim") = false,
-      py::arg("nofiller") = false, py::arg("exclude_tracks") = py::none(),
-      py::arg("exclude_channels") = py::none(), doc);
+      leading_args..., py::kw_only(), py::arg("tracks") = py::none(), py::arg("channels") = py::none(),
+      py::arg("start") = py::none(), py::arg("end") = py::none(), py::arg("unit") = "ticks",
+      py::arg("replace") = py::none(), py::arg("chase") = false, py::arg("restrike") = false, py::arg("trim") = false,
+      py::arg("nofiller") = false, py::arg("exclude_tracks") = py::none(), py::arg("exclude_channels") = py::none(),
+      doc);
 }
 
 // A printed text as a Python message: without its last line end.
@@ -192,15 +187,13 @@ py::bytes cut(const tracksnip::options& opts, const py::bytes& data) {
   std::string_view input = data;
   std::optional<py::gil_scoped_release> released;
   if (input.size() >= gil_release_size) released.emplace();
-  tracksnip::result r =
-      tracksnip::cut(opts, {reinterpret_cast<const std::uint8_t*>(input.data()), input.size()});
+  tracksnip::result r = tracksnip::cut(opts, {reinterpret_cast<const std::uint8_t*>(input.data()), input.size()});
   released.reset();
   report(r);
   return {reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size()};
 }
 
-double cut_file(const tracksnip::options& opts, const std::filesystem::path& src,
-                const std::filesystem::path& dst) {
+double cut_file(const tracksnip::options& opts, const std::filesystem::path& src, const std::filesystem::path& dst) {
   tracksnip::result r;
   {
     py::gil_scoped_release released;

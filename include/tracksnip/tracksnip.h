@@ -145,9 +145,9 @@ result list_file(const options& opts, const std::string& in, bool json);
 // the same options and the piece's bounds as -from and -to in ticks (no -to for a last piece
 // without an end bound), so the pieces together hold every note of the cut once. out_text has
 // a line for each piece: its name and its length in seconds, as cut_file prints it (for a single
-// piece copied verbatim, whose cut_file says 0, its length); duration is their sum. Every track is read once, before any piece is written: a damaged input leaves no
-// piece. The pieces are then written one by one, each to a temporary file renamed into place;
-// when one cannot be written the run ends there, the pieces before it stay and it is removed.
+// piece copied verbatim, whose cut_file says 0, its length); duration is their sum. Every track is read once, before
+// any piece is written: a damaged input leaves no piece. The pieces are then written one by one, each to a temporary
+// file renamed into place; when one cannot be written the run ends there, the pieces before it stay and it is removed.
 result cut_pieces(const options& opts, const std::string& in, const std::string& out_pattern);
 // A length for options.every as -every reads it (10s, 1:30, 8bars, 16beats, 1920ticks); for a
 // text it refuses, std::nullopt, with the message -every gives in error.

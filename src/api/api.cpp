@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <new>
 
-#include "io/files.h"
-#include "cut/run.h"
-#include "split/split.h"
 #include "api/entry_points.h"
+#include "common/errors.h"
 #include "common/failure.h"
 #include "common/streams.h"
+#include "cut/run.h"
+#include "io/files.h"
 #include "listing/json_listing.h"
 #include "listing/reader.h"
 #include "listing/text_listing.h"
-#include "common/errors.h"
+#include "split/split.h"
 #include "tracksnip/tracksnip.h"
 
 namespace tracksnip {
@@ -73,11 +73,11 @@ static result cut_into_memory(const options& opts, Attach attach, const std::str
 
 result cut(const options& opts, std::span<const std::uint8_t> input) {
   auto from_memory = [&](smf_input& in) { in.attach_memory(input.data(), input.size()); };
-  return cut_into_memory(opts, from_memory, "the input", input.size() + 64, true);  // most cuts are no larger than their input
+  return cut_into_memory(opts, from_memory, "the input", input.size() + 64,
+                         true);  // most cuts are no larger than their input
 }
 
-result cut_files(const options& opts, const std::string& in, const std::string& out,
-                        bool remove_on_signals) {
+result cut_files(const options& opts, const std::string& in, const std::string& out, bool remove_on_signals) {
   run_context run(opts);
   return run_guarded(run.texts, input_display_name(in), [&](result& r) {
     input_file input(in);
@@ -105,19 +105,17 @@ static result list_input(Attach attach, const std::optional<std::string>& name, 
   smf_input in;
   message_buffer msg;
   messages texts;
-  return run_guarded(
-      texts, name ? input_display_name(*name) : std::string("the input"),
-      [&](result& r) {
-        attach(in);
-        std::optional<riff_midi> container = open_riff_midi(in);
-        listing file = read_listing(in, msg);
-        file.file = name;
-        file.dry_run = dry_run;
-        file.container = container;
-        texts.say(json ? json_listing(file) : text_listing(file));
-        r.status = file.damaged ? 1 : 0;
-        r.duration = file.has_seconds() ? file.tempo.tick_to_seconds(file.length).to_double() : 0.0;
-      });
+  return run_guarded(texts, name ? input_display_name(*name) : std::string("the input"), [&](result& r) {
+    attach(in);
+    std::optional<riff_midi> container = open_riff_midi(in);
+    listing file = read_listing(in, msg);
+    file.file = name;
+    file.dry_run = dry_run;
+    file.container = container;
+    texts.say(json ? json_listing(file) : text_listing(file));
+    r.status = file.damaged ? 1 : 0;
+    r.duration = file.has_seconds() ? file.tempo.tick_to_seconds(file.length).to_double() : 0.0;
+  });
 }
 
 // The listing of what the cut would write: the cut in memory, then its output listed. The cut's
@@ -149,8 +147,7 @@ result list_file(const options& opts, const std::string& in, bool json) {
   return list_input(from_file, in, false, json);
 }
 
-result split_files(const options& opts, const std::string& in, const std::string& out_pattern,
-                          bool remove_on_signals) {
+result split_files(const options& opts, const std::string& in, const std::string& out_pattern, bool remove_on_signals) {
   run_context run(opts);
   return run_guarded(run.texts, input_display_name(in), [&](result& r) {
     if (!opts.every) fatal("a split needs the pieces' length (-every)");

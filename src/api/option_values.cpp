@@ -137,17 +137,18 @@ options::piece_length piece_length_value(const std::string& text) {
     const char* suffix;
     length::unit_kind unit;
     bool whole;
-  } units[] = {  // a longer suffix before one it ends with
-      {"ticks", length::ticks, true},       {"tick", length::ticks, true},        {"beats", length::beats, false},
-      {"beat", length::beats, false},       {"bars", length::bars, true},         {"bar", length::bars, true},
-      {"seconds", length::seconds, false}, {"secs", length::seconds, false},     {"sec", length::seconds, false},
-      {"s", length::seconds, false}};
+  } units[] = {// a longer suffix before one it ends with
+               {"ticks", length::ticks, true},      {"tick", length::ticks, true},    {"beats", length::beats, false},
+               {"beat", length::beats, false},      {"bars", length::bars, true},     {"bar", length::bars, true},
+               {"seconds", length::seconds, false}, {"secs", length::seconds, false}, {"sec", length::seconds, false},
+               {"s", length::seconds, false}};
   auto wrong = [&] { refuse("-every needs a length such as 10s, 8bars, 16beats or 1920ticks, not " + text); };
   length piece;
   if (text.find(':') != std::string::npos) {
     piece.nanoseconds = clock_nanoseconds(text);
   } else {
-    auto unit = std::find_if(std::begin(units), std::end(units), [&](const auto& u) { return text.ends_with(u.suffix); });
+    auto unit =
+        std::find_if(std::begin(units), std::end(units), [&](const auto& u) { return text.ends_with(u.suffix); });
     if (unit == std::end(units)) wrong();
     std::string number = text.substr(0, text.size() - std::strlen(unit->suffix));
     if (unit->whole ? whole_number(number) < 0 : !is_decimal(number)) wrong();

@@ -92,14 +92,32 @@ struct command_option {
   bool options::*member = nullptr;
 };
 constexpr command_option command_options[] = {
-    {"-trks", true},       {"-notrks", true},    {"-chns", true},      {"-nochns", true},
-    {"-from", true},       {"-to", true},        {"-fromsec", true},   {"-tosec", true},
-    {"-frombeat", true},   {"-tobeat", true},    {"-frombar", true},   {"-tobar", true},
-    {"-frommarker", true}, {"-tomarker", true},  {"-replace", true},   {"-every", true},
-    {"-chase", false, &options::chase},          {"-restrike", false, &options::restrike},
-    {"-trim", false, &options::trim},            {"-nofiller", false, &options::nofiller},
-    {"-list", false},      {"-json", false},     {"-ver", false},      {"--version", false},
-    {"-h", false},         {"--help", false},
+    {"-trks", true},
+    {"-notrks", true},
+    {"-chns", true},
+    {"-nochns", true},
+    {"-from", true},
+    {"-to", true},
+    {"-fromsec", true},
+    {"-tosec", true},
+    {"-frombeat", true},
+    {"-tobeat", true},
+    {"-frombar", true},
+    {"-tobar", true},
+    {"-frommarker", true},
+    {"-tomarker", true},
+    {"-replace", true},
+    {"-every", true},
+    {"-chase", false, &options::chase},
+    {"-restrike", false, &options::restrike},
+    {"-trim", false, &options::trim},
+    {"-nofiller", false, &options::nofiller},
+    {"-list", false},
+    {"-json", false},
+    {"-ver", false},
+    {"--version", false},
+    {"-h", false},
+    {"--help", false},
 };
 
 const command_option* find_option(const std::string& arg) {
@@ -145,8 +163,8 @@ void check_one_bound(const std::vector<std::string>& given, const char* const (&
     for (const char* n : names)
       if (g == n && std::find(used.begin(), used.end(), g) == used.end()) used.push_back(g);
   if (used.size() > 1)
-    refuse(std::string("give one ") + (names[0][1] == 'f' ? "start" : "end") + " bound, not both " + used[0] +
-           " and " + used[1]);
+    refuse(std::string("give one ") + (names[0][1] == 'f' ? "start" : "end") + " bound, not both " + used[0] + " and " +
+           used[1]);
 }
 
 // Sets the switch o (-list and -json choose the mode).

@@ -18,8 +18,8 @@ struct parse_result {
   std::string out_text, err_text;
   options opts;
   bool list = false, json = false;  // -list, -json: list the input (as JSON) instead of cutting it
-  std::string input, output;  // the last two arguments; "-" is standard input or output
-                              // (with -list: the last argument is the input, and no output)
+  std::string input, output;        // the last two arguments; "-" is standard input or output
+                                    // (with -list: the last argument is the input, and no output)
 };
 parse_result parse_command_line(int argc, char** argv);
 

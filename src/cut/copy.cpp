@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/failure.h"
+#include "common/wrap.h"
 #include "cut/bounds.h"
 #include "cut/first_track.h"
-#include "cut/trim.h"
-#include "common/wrap.h"
-#include "smf/chunkcopy.h"
 #include "cut/time_bounds.h"
-#include "common/failure.h"
+#include "cut/trim.h"
+#include "smf/chunkcopy.h"
 #include "smf/event.h"
 
 namespace tracksnip {
@@ -134,7 +134,8 @@ notes_found find_notes(run_context& run, int64_t at, bool verbatim) {
       read_events(run.in, run.msg, finder);
       run.in.ignore_rest_of_track();
       found.input = found.input || finder.found;
-      found.copied = found.copied || (finder.found && verbatim && run.track_selected(i) && !(i == 0 && run.keeps_tempo_track()));
+      found.copied =
+          found.copied || (finder.found && verbatim && run.track_selected(i) && !(i == 0 && run.keeps_tempo_track()));
     }
   } catch (const run_failure&) {
     // the notes found before it

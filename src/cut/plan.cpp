@@ -20,8 +20,8 @@ run_plan plan_run(const options& o) {
   p.survey = either_in<bound::bar>(o) || either_in<bound::marker_name>(o);
   p.trim = o.trim;
   p.prescan = p.seconds_bound || p.survey || p.trim;
-  p.cuts = p.selects_tracks || p.selects_channels || o.start || o.end || p.replace || o.chase || o.restrike ||
-           o.trim || o.nofiller;
+  p.cuts = p.selects_tracks || p.selects_channels || o.start || o.end || p.replace || o.chase || o.restrike || o.trim ||
+           o.nofiller;
   return p;
 }
 

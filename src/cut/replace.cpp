@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "cut/copy.h"
 #include "common/errors.h"
+#include "cut/copy.h"
 
 namespace tracksnip {
 

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
+#include "common/errors.h"
 #include "cut/copy.h"
 #include "cut/replace.h"
-#include "common/errors.h"
 #include "cut/time_bounds.h"
 
 namespace tracksnip {

@@ -29,7 +29,10 @@ struct run_context {
   run_context& operator=(const run_context&) = delete;
 
   // Track i (from 0) is written: every track without a selection, else those it keeps.
-  bool track_selected(int i) const { return !plan.selects_tracks || (i < static_cast<int>(selected_tracks.size()) && selected_tracks[static_cast<size_t>(i)]); }
+  bool track_selected(int i) const {
+    return !plan.selects_tracks ||
+           (i < static_cast<int>(selected_tracks.size()) && selected_tracks[static_cast<size_t>(i)]);
+  }
   // A format 1 file's first track holds its tempo map: a track selection that leaves it out
   // (a list without it, or an exclusion of it) still gets its meta events, so the excerpt keeps
   // its speed.
@@ -46,8 +49,8 @@ struct run_context {
   tempo_map tempo{0};
   bar_map bars{0};  // from the first track's time signatures, as the tempo map from its tempos
   // The selection.
-  std::vector<bool> selected_tracks;       // track i (from 0) is written, when tracks were selected
-  std::array<bool, 16> channel_mask;   // channel c (from 0) is copied
+  std::vector<bool> selected_tracks;  // track i (from 0) is written, when tracks were selected
+  std::array<bool, 16> channel_mask;  // channel c (from 0) is copied
   interval bounds;
   copy_filter filter{bounds, channel_mask, track, msg, texts};
   int64_t notes_out = 0;  // the note-ons with a velocity that the filter wrote into written tracks

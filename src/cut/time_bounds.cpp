@@ -2,8 +2,8 @@
 #include "cut/time_bounds.h"
 
 #include <algorithm>
-#include <climits>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -42,14 +42,13 @@ void convert_beat_bounds(interval& bounds, const options& o, int division) {
   if (const bound::beats* b = bound_as<bound::beats>(o.end)) bounds.end_tick = beats_to_tick(*b, division);
 }
 
-void read_maps_and_seconds_bounds(smf_input& in, message_buffer& msg, tempo_map& map, bar_map& bars,
-                       interval& bounds, const options& o) {
+void read_maps_and_seconds_bounds(smf_input& in, message_buffer& msg, tempo_map& map, bar_map& bars, interval& bounds,
+                                  const options& o) {
   map.reset_tempo_map();
   prescan_first_track(in, msg, map, bars);
   if (const bound::seconds* s = bound_as<bound::seconds>(o.start))
     bounds.start_tick = map.seconds_to_tick(exact_time(*s));
-  if (const bound::seconds* s = bound_as<bound::seconds>(o.end))
-    bounds.end_tick = map.seconds_to_tick(exact_time(*s));
+  if (const bound::seconds* s = bound_as<bound::seconds>(o.end)) bounds.end_tick = map.seconds_to_tick(exact_time(*s));
 }
 
 void check_interval(const interval& bounds) {

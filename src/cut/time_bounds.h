@@ -25,8 +25,8 @@ interval tick_bounds(const options& o);
 void convert_beat_bounds(interval& bounds, const options& o, int division);
 // Start of the copy: resets the tempo map, prescans the first track into it and the bar map,
 // and turns the ends that the options give in seconds into ticks.
-void read_maps_and_seconds_bounds(smf_input& in, message_buffer& msg, tempo_map& map, bar_map& bars,
-                       interval& bounds, const options& o);
+void read_maps_and_seconds_bounds(smf_input& in, message_buffer& msg, tempo_map& map, bar_map& bars, interval& bounds,
+                                  const options& o);
 // Both bounds set and the end before the start: a mistake, which ends the run.
 void check_interval(const interval& bounds);
 // The interval's length in seconds, exactly; an unset end is the latest time any track reached.

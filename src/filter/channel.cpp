@@ -1,10 +1,11 @@
 // The copy's pass over one track, with the channel-message handlers inlined into its event loop;
 // the start and end of a track, the fork, the note-offs that close it.
+#include "filter/channel.h"
+
 #include <algorithm>
 #include <climits>
 #include <string>
 
-#include "filter/channel.h"
 #include "smf/event.h"
 
 namespace tracksnip {
@@ -133,9 +134,7 @@ void copy_filter::lift_pedals() {
 
 void copy_filter::turn_off_all_playing_notes() {
   if (flag_metaeot) Mf_currtime = track_bounds.end_tick;
-  notechan.each_sounding([this](size_t i) {
-    copy_noteoff(static_cast<int>(i / 128), static_cast<int>(i % 128), 0);
-  });
+  notechan.each_sounding([this](size_t i) { copy_noteoff(static_cast<int>(i / 128), static_cast<int>(i % 128), 0); });
 }
 
 }  // namespace tracksnip

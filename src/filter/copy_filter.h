@@ -24,8 +24,8 @@ namespace tracksnip {
 
 class copy_filter {
  public:
-  copy_filter(const interval& run_bounds, const std::array<bool, 16>& run_channels,
-              track_buffer& out, message_buffer& event_data, messages& run_texts)
+  copy_filter(const interval& run_bounds, const std::array<bool, 16>& run_channels, track_buffer& out,
+              message_buffer& event_data, messages& run_texts)
       : bounds(&run_bounds), channel_mask(&run_channels), track(&out), msg(&event_data), texts(&run_texts) {}
 
   // The filter reads its bounds and channels when a track opens and when it follows another
@@ -116,16 +116,16 @@ class copy_filter {
   // True at the interval's end bound, where nothing may start.
   bool at_end_bound() const { return track_bounds.end_tick > 0 && Mf_currtime == track_bounds.end_tick; }
 
-  int32_t Mf_currtime = 0;      // absolute time of the input event being handled
-  int32_t Mf_currcopytime = 0;  // input time up to which the output track has been written
-  int32_t max_currtime = 0;     // latest time reached by any parsed track
-  bool no_channel_message = true;            // no channel message of this track at or after start_tick
-  bool flag_metaeot = false;    // this track was cut at the interval's end
-  bool input_ended = false;     // the track's own end-of-track event was read, at input_end
-  int64_t notes_written = 0;    // the note-ons with a velocity written into this track
+  int32_t Mf_currtime = 0;         // absolute time of the input event being handled
+  int32_t Mf_currcopytime = 0;     // input time up to which the output track has been written
+  int32_t max_currtime = 0;        // latest time reached by any parsed track
+  bool no_channel_message = true;  // no channel message of this track at or after start_tick
+  bool flag_metaeot = false;       // this track was cut at the interval's end
+  bool input_ended = false;        // the track's own end-of-track event was read, at input_end
+  int64_t notes_written = 0;       // the note-ons with a velocity written into this track
   int32_t input_end = 0;
-  bool chase = false;           // -chase: what still holds at the start is carried to it
-  bool restrike = false;        // -restrike: the notes sounding at the start are struck again
+  bool chase = false;     // -chase: what still holds at the start is carried to it
+  bool restrike = false;  // -restrike: the notes sounding at the start are struck again
 
   // Re-timing and the general writers.
   [[gnu::always_inline]] uint32_t delta_to(int32_t now) const;
@@ -205,15 +205,15 @@ class copy_filter {
   // The bounds and channels as a track's start (or follow) reads them from the above: what the
   // filter works with while it reads the track.
   interval track_bounds;
-  uint32_t channel_bits = 0;       // bit c: channel c is copied
+  uint32_t channel_bits = 0;  // bit c: channel c is copied
   // The watched stretch (see watch_times()): times from watch_low on, as 32-bit patterns, to
   // watch_low + watch_span; a span of -1 watches every time.
   uint32_t watch_low = 0;
   int64_t watch_span = -1;
   handlers quick = handlers::general;  // which channel handlers serve the watched stretch
-  uint32_t before_bits = 0;  // channel_bits while the quick handlers are the before ones, else 0
+  uint32_t before_bits = 0;            // channel_bits while the quick handlers are the before ones, else 0
   track_buffer* track;
-  message_buffer* msg;  // the data of the meta or system-exclusive event being handled
+  message_buffer* msg;    // the data of the meta or system-exclusive event being handled
   int32_t last_tick = 0;  // the latest time the parser reads on to: end_tick, or no limit
   // No event at or after the interval's start has been read yet: the controllers marked so far
   // were written only where -chase carried them.
@@ -229,7 +229,7 @@ class copy_filter {
   // first opens the set-up phase, so that a run without them, and each piece a split forks,
   // carries none of it; a copy of the filter copies it.
   struct start_state {
-    note_table held;  // the notes held across the start and not ended at it
+    note_table held;                                            // the notes held across the start and not ended at it
     std::array<setup_events::id, note_table::size> restruck{};  // each held note's re-strike
     setup_events setup;
     chase_table chased;

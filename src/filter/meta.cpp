@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/errors.h"
 #include "common/wrap.h"
 #include "filter/copy_filter.h"
 #include "filter/retime.h"
-#include "common/errors.h"
 #include "smf/event.h"
 
 namespace tracksnip {
@@ -29,8 +29,12 @@ void copy_filter::mf_write_tempo(int tempo) {
     track->WriteVarLen(checked_delta(d));
     Mf_currcopytime = Mf_currtime;
   }
-  const unsigned char event[6] = {0xFF, 0x51, 0x03, static_cast<unsigned char>(tempo >> 16),
-                                  static_cast<unsigned char>(tempo >> 8), static_cast<unsigned char>(tempo)};
+  const unsigned char event[6] = {0xFF,
+                                  0x51,
+                                  0x03,
+                                  static_cast<unsigned char>(tempo >> 16),
+                                  static_cast<unsigned char>(tempo >> 8),
+                                  static_cast<unsigned char>(tempo)};
   track->append_bytes(event, sizeof event);
 }
 

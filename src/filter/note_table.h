@@ -17,7 +17,7 @@ namespace tracksnip {
 class note_table {
  public:
   static constexpr size_t size = 2048;
-  static constexpr size_t controls = size;     // the first controller's entry
+  static constexpr size_t controls = size;   // the first controller's entry
   static constexpr size_t spare = 2 * size;  // the first of 256 entries that no message has
 
   // How a channel message with this status byte marks the table: its first data byte (0..255)
@@ -49,9 +49,12 @@ class note_table {
   }
   // A controller change of a channel (0 to 15); a number above 127 is no controller's.
   void set_control(int channel, int number, int value) {
-    if (number >= 0 && number < 128) velocities[controls + static_cast<size_t>(channel * 128 + number)] = static_cast<uint8_t>(value);
+    if (number >= 0 && number < 128)
+      velocities[controls + static_cast<size_t>(channel * 128 + number)] = static_cast<uint8_t>(value);
   }
-  int control(int channel, int number) const { return velocities[controls + static_cast<size_t>(channel * 128 + number)]; }
+  int control(int channel, int number) const {
+    return velocities[controls + static_cast<size_t>(channel * 128 + number)];
+  }
   // The sustain, sostenuto and soft pedals, and whether one is down (at 64 or more).
   static constexpr std::array<int, 3> pedals = {64, 66, 67};
   static bool pedal_down(int value) { return value >= 64; }

@@ -3,9 +3,9 @@
 // Defined here so that the per-event handlers inline them.
 #pragma once
 
+#include "common/errors.h"
 #include "common/wrap.h"
 #include "filter/copy_filter.h"
-#include "common/errors.h"
 #include "smf/event.h"
 
 namespace tracksnip {
@@ -14,7 +14,8 @@ namespace tracksnip {
 inline uint32_t copy_filter::delta_to(int32_t now) const {
   int32_t d = wrap_sub(now, Mf_currcopytime);
   if (d < 0) return 0;
-  if (static_cast<uint32_t>(d) > max_varlen) [[unlikely]] delta_too_large();
+  if (static_cast<uint32_t>(d) > max_varlen) [[unlikely]]
+    delta_too_large();
   return static_cast<uint32_t>(d);
 }
 
@@ -26,10 +27,10 @@ inline uint32_t copy_filter::delta_step() {
   return delta;
 }
 
-inline void copy_filter::mf_write_midi_event(unsigned kind, int channel, const unsigned char* data,
-                                             int size) {
+inline void copy_filter::mf_write_midi_event(unsigned kind, int channel, const unsigned char* data, int size) {
   uint32_t delta = delta_step();
-  if (channel > 15) [[unlikely]] channel_out_of_range();
+  if (channel > 15) [[unlikely]]
+    channel_out_of_range();
   track_buffer& out = *track;  // held, since the bytes written could be anything to the compiler
   unsigned char* p = out.reserve(4 + 1 + 2);
   if (delta < 0x80) [[likely]]

@@ -15,7 +15,6 @@
 
 namespace tracksnip {
 
-
 // The system's reason for a failure, from its errno value (a write error found on a stream may
 // have left none).
 static std::string reason(int error) { return std::generic_category().message(error != 0 ? error : EIO); }
@@ -186,8 +185,7 @@ output_file::output_file(const std::string& given, bool remove_on_signals) : nam
     cannot_open_output(name, error);
   }
   if (remove_on_signals) watch();
-  if (fchmod(fd, exists ? (st.st_mode & 07777) : new_file_mode()) != 0 ||
-      (fp = fdopen(fd, "wb")) == nullptr) {
+  if (fchmod(fd, exists ? (st.st_mode & 07777) : new_file_mode()) != 0 || (fp = fdopen(fd, "wb")) == nullptr) {
     int error = errno;
     close(fd);
     discard();
@@ -201,8 +199,7 @@ bool output_file::is_standard_output() const { return is_standard_stream(path); 
 
 // Standard output receives the finished file in one go, so that a failed run sends nothing.
 static bool copy_to_stdout(FILE* staged) {
-  return std::fflush(stdout) == 0 && lseek(fileno(staged), 0, SEEK_SET) == 0 &&
-         copy_all(fileno(staged), STDOUT_FILENO);
+  return std::fflush(stdout) == 0 && lseek(fileno(staged), 0, SEEK_SET) == 0 && copy_all(fileno(staged), STDOUT_FILENO);
 }
 
 bool output_file::close_stream() {

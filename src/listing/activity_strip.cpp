@@ -13,7 +13,7 @@ namespace tracksnip {
 
 namespace {
 
-constexpr int64_t strip_width = 70;                // characters of a strip at most
+constexpr int64_t strip_width = 70;              // characters of a strip at most
 constexpr const char* densities = " .:-=+*#%@";  // none, then nine levels up to the busiest
 
 // How the strips divide the file: its units (bars, or seconds), and how many a character holds.
@@ -72,7 +72,8 @@ std::string strip(const std::vector<uint64_t>& counts, uint64_t busiest) {
 
 std::string activity_section(const listing& file) {
   strip_layout s = layout_of(file);
-  bool any_notes = std::any_of(file.tracks.begin(), file.tracks.end(), [](const track_facts& t) { return t.notes > 0; });
+  bool any_notes =
+      std::any_of(file.tracks.begin(), file.tracks.end(), [](const track_facts& t) { return t.notes > 0; });
   if (s.cells == 0 || !any_notes) return "";
   std::vector<std::vector<uint64_t>> counts;
   uint64_t busiest = 0;

@@ -51,7 +51,8 @@ void header_members(json_writer& j, const listing& file) {
     j.begin_object().key("type").string("RMID").key("name");
     optional_string(j, file.container->name.empty() ? std::nullopt : std::optional<std::string>(file.container->name));
     j.key("copyright");
-    optional_string(j, file.container->copyright.empty() ? std::nullopt : std::optional<std::string>(file.container->copyright));
+    optional_string(
+        j, file.container->copyright.empty() ? std::nullopt : std::optional<std::string>(file.container->copyright));
     j.end_object();
   } else {
     j.null();

@@ -57,14 +57,14 @@ struct listing {
   smf_header header;
   tempo_map tempo;
   bar_map bars;
-  std::vector<track_facts> tracks;    // those the input holds, in order
-  std::vector<marker> markers;        // in tick order, track by track within a tick
-  std::vector<key_signature> keys;    // the same
-  std::vector<std::string> warnings;  // in the order found
-  int32_t length = 0;                 // the latest time any track reaches
-  bool damaged = false;               // a warning tells of bytes that could not be read
-  std::optional<std::string> file;    // the input's name, none for input from memory
-  bool dry_run = false;               // the listing is of a cut the options describe
+  std::vector<track_facts> tracks;     // those the input holds, in order
+  std::vector<marker> markers;         // in tick order, track by track within a tick
+  std::vector<key_signature> keys;     // the same
+  std::vector<std::string> warnings;   // in the order found
+  int32_t length = 0;                  // the latest time any track reaches
+  bool damaged = false;                // a warning tells of bytes that could not be read
+  std::optional<std::string> file;     // the input's name, none for input from memory
+  bool dry_run = false;                // the listing is of a cut the options describe
   std::optional<riff_midi> container;  // the RIFF MIDI file the MIDI file came in
 
   bool has_seconds() const { return tempo.has_time_scale(); }

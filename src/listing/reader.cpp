@@ -133,8 +133,8 @@ void read_maps(smf_input& in, message_buffer& msg, listing& file) {
 }
 
 std::string signature_text(const ignored_signature& s) {
-  std::string denominator = s.denominator_power <= 30 ? std::to_string(1 << s.denominator_power)
-                                                      : "2^" + std::to_string(s.denominator_power);
+  std::string denominator =
+      s.denominator_power <= 30 ? std::to_string(1 << s.denominator_power) : "2^" + std::to_string(s.denominator_power);
   return "track 1: the time signature " + std::to_string(s.numerator) + "/" + denominator + " at tick " +
          std::to_string(s.tick) + (s.sets_meter ? " comes before the previous one" : " sets no meter") +
          ", and is ignored";
@@ -223,9 +223,10 @@ void read_whole_chunks_on_threads(smf_input& in, listing& file) {
 void report_maps(listing& file) {
   for (const ignored_signature& s : file.bars.ignored()) warn(file, signature_text(s), false);
   if (int64_t left_out = file.tempo.tempo_events_left_out())
-    warn(file, "track 1: " + std::to_string(left_out) + " tempo events after the first " +
-                   std::to_string(max_tempo_segments - 1) +
-                   " are left out of the tempo map; later times follow the last tempo it holds, as a cut's do",
+    warn(file,
+         "track 1: " + std::to_string(left_out) + " tempo events after the first " +
+             std::to_string(max_tempo_segments - 1) +
+             " are left out of the tempo map; later times follow the last tempo it holds, as a cut's do",
          false);
 }
 

@@ -52,7 +52,8 @@ std::string clock_text(const exact_seconds& seconds) {
 
 std::string minutes_text(int64_t seconds) {
   char text[64];
-  std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+  std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                static_cast<long long>(seconds % 60));
   return text;
 }
 

@@ -73,7 +73,8 @@ std::string file_line(const listing& file) {
 
 std::string format_line(const listing& file) {
   const smf_header& h = file.header;
-  std::string text = std::to_string(h.format) + ", " + std::to_string(h.ntrks) + (h.ntrks == 1 ? " track, " : " tracks, ");
+  std::string text =
+      std::to_string(h.format) + ", " + std::to_string(h.ntrks) + (h.ntrks == 1 ? " track, " : " tracks, ");
   if (smpte_division(h.division)) {
     text += decimal_text(smpte_frame_rate(h.division), 2) + " frames per second, " +
             std::to_string(smpte_ticks_per_frame(h.division)) + " ticks per frame";
@@ -107,8 +108,9 @@ std::string tempo_line(const listing& file) {
   if (s.size() == 1) text += " (no tempo event)";
   size_t changes = s.size() - first_change;
   if (changes > 0) {
-    auto [slowest, fastest] = std::minmax_element(s.begin() + static_cast<long>(first_change - 1), s.end(),
-                                                  [](const tempo_segment& a, const tempo_segment& b) { return a.tempo > b.tempo; });
+    auto [slowest, fastest] =
+        std::minmax_element(s.begin() + static_cast<long>(first_change - 1), s.end(),
+                            [](const tempo_segment& a, const tempo_segment& b) { return a.tempo > b.tempo; });
     text += ", then " + std::to_string(changes) + (changes == 1 ? " change, " : " changes, ") +
             bpm_range(slowest->tempo, fastest->tempo);
   }
@@ -186,8 +188,9 @@ std::vector<std::string> program_pieces(const track_facts& t) {
 std::string table_row(const std::string& number, const std::string& name, const std::string& channels,
                       const std::string& notes, const std::string& low, const std::string& high,
                       const std::string& first, const std::string& last) {
-  return right_aligned(number, 4) + " " + padded(name, 19) + " " + padded(channels, 11) + " " + right_aligned(notes, 6) +
-         " " + padded(low, 4) + " " + padded(high, 4) + " " + padded(first, 10) + " " + last + "\n";
+  return right_aligned(number, 4) + " " + padded(name, 19) + " " + padded(channels, 11) + " " +
+         right_aligned(notes, 6) + " " + padded(low, 4) + " " + padded(high, 4) + " " + padded(first, 10) + " " + last +
+         "\n";
 }
 
 std::string track_rows(const listing& file) {
@@ -216,7 +219,8 @@ std::string warning_section(const listing& file) {
 
 std::string text_listing(const listing& file) {
   std::string out = file_line(file);
-  out += format_line(file) + length_line(file) + tempo_line(file) + meter_line(file) + key_line(file) + marker_lines(file);
+  out +=
+      format_line(file) + length_line(file) + tempo_line(file) + meter_line(file) + key_line(file) + marker_lines(file);
   if (!file.tracks.empty()) out += "\n" + track_rows(file);
   return out + activity_section(file) + warning_section(file);
 }

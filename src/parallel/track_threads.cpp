@@ -43,14 +43,16 @@ placed_tracks place_tracks(const smf_input& in, int ntrks, int most) {
     placed.places.push_back(next);
   }
   int count = placed.count();
-  int threads = static_cast<int>(std::min(std::thread::hardware_concurrency(), static_cast<unsigned>(std::max(most, 1))));
+  int threads =
+      static_cast<int>(std::min(std::thread::hardware_concurrency(), static_cast<unsigned>(std::max(most, 1))));
   int64_t share = std::max<int64_t>((placed.places.back() - placed.places.front()) / (4 * threads), 1);
   for (int i = 0; i < count; i++)
     if (placed.runs.empty() ||
         placed.places[static_cast<size_t>(i)] - placed.places[static_cast<size_t>(placed.runs.back())] >= share)
       placed.runs.push_back(i);
   placed.runs.push_back(count);
-  if (count >= 2 && placed.runs.size() > 2) placed.threads = std::min(threads, static_cast<int>(placed.runs.size()) - 1);
+  if (count >= 2 && placed.runs.size() > 2)
+    placed.threads = std::min(threads, static_cast<int>(placed.runs.size()) - 1);
   return placed;
 }
 

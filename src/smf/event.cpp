@@ -37,8 +37,7 @@ event_kind read_other_event(int c, smf_input& in, message_buffer& msg, smf_event
       msg.gather(in, length);
       return event_kind::escape;
     }
-    default:
-      badbyte(c, in.position() - 1);
+    default: badbyte(c, in.position() - 1);
   }
 }
 

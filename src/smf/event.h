@@ -39,8 +39,7 @@ event_kind read_other_event(int c, smf_input& in, message_buffer& msg, smf_event
 // status byte sets it, and meta, system-exclusive and escape events leave it as it was, so that
 // a data byte after one of them goes on with the channel messages before it, as players read
 // such files. Channel messages, nearly every event of a track, are read inline from the cursor.
-inline event_kind read_event(input_cursor& in, message_buffer& msg, int& running_status,
-                             smf_event& ev) {
+inline event_kind read_event(input_cursor& in, message_buffer& msg, int& running_status, smf_event& ev) {
   int c = in.next();
   if (c >= 0xF0) {
     in.publish();
@@ -77,8 +76,8 @@ struct quick_event {
 [[gnu::always_inline]] inline bool quick_channel_event(const unsigned char* p, unsigned running_status,
                                                        quick_event& e) {
   uint32_t delta = p[0];
-  const unsigned char* m = p + 1;  // the message
-  size_t c = m[0];                 // its first byte (word-sized, as are the indexes below)
+  const unsigned char* m = p + 1;    // the message
+  size_t c = m[0];                   // its first byte (word-sized, as are the indexes below)
   if (delta >= 0x80) [[unlikely]] {  // most delta times have one byte
     int k = 1, b;
     delta &= 0x7f;

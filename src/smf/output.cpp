@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 
-
 namespace tracksnip {
 
 void write16bit(byte_sink& out, int value) {
@@ -45,7 +44,8 @@ long start_writeout(FILE* stream, long from) {
 }
 
 void write_empty_track_chunk(byte_sink& out) {
-  const unsigned char chunk[12] = {'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, end_of_track[0], end_of_track[1], end_of_track[2]};
+  const unsigned char chunk[12] = {
+      'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, end_of_track[0], end_of_track[1], end_of_track[2]};
   out.put(chunk, sizeof chunk);
 }
 

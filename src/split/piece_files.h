@@ -11,12 +11,12 @@
 #include <memory>
 #include <vector>
 
-#include "io/files.h"
-#include "split/piece_chunks.h"
-#include "split/piece_names.h"
 #include "cut/run.h"
+#include "io/files.h"
 #include "smf/output.h"
 #include "smf/trackbuf.h"
+#include "split/piece_chunks.h"
+#include "split/piece_names.h"
 
 namespace tracksnip {
 

@@ -36,7 +36,7 @@ class piece_grid {
   exact_seconds piece_seconds;
   int32_t start_tick;
   exact_seconds start_seconds;
-  double piece_ticks = 0.0;  // beats and ticks: the ticks of one piece
+  double piece_ticks = 0.0;    // beats and ticks: the ticks of one piece
   bar_position start_place{};  // bars: where the start lies in its bar
 };
 

@@ -16,7 +16,8 @@ static size_t placeholder_length(const std::string& pattern, size_t pos) {
 }
 
 piece_names::piece_names(const std::string& pattern) {
-  if (is_standard_stream(pattern)) fatal("-every writes one file per piece, so its output cannot be - (standard output)");
+  if (is_standard_stream(pattern))
+    fatal("-every writes one file per piece, so its output cannot be - (standard output)");
   size_t pos = pattern.find('%');
   size_t length = pos == std::string::npos ? 0 : placeholder_length(pattern, pos);
   if (length == 0 || pattern.find('%', pos + length) != std::string::npos)

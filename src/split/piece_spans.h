@@ -10,9 +10,9 @@
 
 #include "common/interval.h"
 #include "cut/note_span.h"
-#include "split/open_pieces.h"
 #include "smf/input.h"
 #include "smf/msgbuf.h"
+#include "split/open_pieces.h"
 
 namespace tracksnip {
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "cut/copy.h"
+#include "cut/survey.h"
 #include "io/files.h"
 #include "split/piece_files.h"
+#include "split/piece_grid.h"
+#include "split/piece_trim.h"
 #include "split/split_threads.h"
 #include "split/splitter.h"
-#include "split/piece_trim.h"
-#include "cut/survey.h"
-#include "split/piece_grid.h"
 
 namespace tracksnip {
 
@@ -60,7 +60,9 @@ void split_tracks(run_context& run, const piece_plan& plan, piece_files& files) 
     reading_track(run.in, i + 1, [&] { split.split_track(i, run.texts, files); });
 }
 
-std::string piece_line(const std::string& name, const exact_seconds& seconds) { return name + " " + duration_text(seconds); }
+std::string piece_line(const std::string& name, const exact_seconds& seconds) {
+  return name + " " + duration_text(seconds);
+}
 
 // A cut in one piece is the cut with the piece's bounds: written as such, verbatim when those
 // bounds call for it.

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "split/piece_names.h"
 #include "cut/run.h"
+#include "split/piece_names.h"
 
 namespace tracksnip {
 

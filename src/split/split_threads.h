@@ -17,7 +17,6 @@ placed_tracks plan_track_threads(const run_context& run, const piece_plan& plan)
 // tracks. False when the readings do not count: the files then hold chunks that no reading of the
 // split writes, and the split is to be read again in one reading into new files, which meets any
 // error as one reading does.
-bool split_tracks_on_threads(run_context& run, const piece_plan& plan, const placed_tracks& placed,
-                             piece_files& files);
+bool split_tracks_on_threads(run_context& run, const piece_plan& plan, const placed_tracks& placed, piece_files& files);
 
 }  // namespace tracksnip

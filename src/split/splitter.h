@@ -22,11 +22,11 @@
 #include <optional>
 #include <vector>
 
-#include "split/piece_chunks.h"
 #include "cut/run.h"
+#include "cut/time_bounds.h"
 #include "split/fanout.h"
 #include "split/open_pieces.h"
-#include "cut/time_bounds.h"
+#include "split/piece_chunks.h"
 #include "split/piece_grid.h"
 
 namespace tracksnip {
@@ -35,8 +35,8 @@ namespace tracksnip {
 struct piece_plan {
   piece_grid grid;
   int64_t count;
-  int32_t end_tick;  // the cut's end bound; -1: the last piece ends with the file
-  int32_t file_end;  // without an end bound, the latest time any track reaches
+  int32_t end_tick;               // the cut's end bound; -1: the last piece ends with the file
+  int32_t file_end;               // without an end bound, the latest time any track reaches
   std::vector<interval> trimmed;  // with -trim: each piece's bounds as its cut narrows them
   // Piece k's written tracks hold a note-on (index k - 1), as the splitters of its tracks find.
   std::unique_ptr<std::atomic<bool>[]> sounding;
@@ -46,7 +46,9 @@ struct piece_plan {
   // The bounds that cut writes piece k with.
   interval bounds(int64_t k) const { return trimmed.empty() ? grid_bounds(k) : trimmed[static_cast<size_t>(k - 1)]; }
   // The length in seconds that the cut writing piece k prints.
-  exact_seconds seconds(const tempo_map& tempo, int64_t k) const { return interval_seconds(tempo, bounds(k), file_end); }
+  exact_seconds seconds(const tempo_map& tempo, int64_t k) const {
+    return interval_seconds(tempo, bounds(k), file_end);
+  }
 };
 
 // A piece of the current track while events reach it; the slot is used again by later pieces.
@@ -96,9 +98,9 @@ class splitter final : public filter_fanout {
   track_buffer setup_track;
   std::optional<copy_filter> setup;  // the set-up filter, made in the constructor
   open_pieces<open_piece> opened;
-  int64_t next = 1;  // the piece to begin next
-  messages* texts = nullptr;  // the current track's warnings
-  messages unheard;  // the pieces' warnings while the set-up filter gives them
+  int64_t next = 1;                // the piece to begin next
+  messages* texts = nullptr;       // the current track's warnings
+  messages unheard;                // the pieces' warnings while the set-up filter gives them
   piece_chunks* chunks = nullptr;  // where the current track's chunks go
   int track_index = 0;
   bool selected = false;  // the track's chunks are written

@@ -12,8 +12,8 @@ namespace tracksnip {
 // that bar numbers stay far inside 64 bits.
 static constexpr int max_denominator_power = 8;
 
-static meter make_meter(int32_t tick, int64_t bar, int numerator, int denominator_power,
-                        int quarter_ticks, bool stated) {
+static meter make_meter(int32_t tick, int64_t bar, int numerator, int denominator_power, int quarter_ticks,
+                        bool stated) {
   int denominator = 1 << denominator_power;
   return meter{tick, bar, numerator, denominator, 4.0 * quarter_ticks / denominator, stated};
 }
@@ -70,8 +70,8 @@ bar_position bar_map::at(int32_t tick) const {
 
 double bar_map::tick_of(int64_t bar, double beat) const {
   if (!has_bars()) return 0.0;
-  auto next = std::upper_bound(segments.begin() + 1, segments.end(), bar,
-                               [](int64_t b, const meter& m) { return b < m.bar; });
+  auto next =
+      std::upper_bound(segments.begin() + 1, segments.end(), bar, [](int64_t b, const meter& m) { return b < m.bar; });
   const meter& m = *std::prev(next);
   return m.tick + static_cast<double>(bar - m.bar) * m.bar_ticks() + (beat - 1.0) * m.beat_ticks;
 }

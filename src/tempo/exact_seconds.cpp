@@ -32,7 +32,8 @@ double exact_seconds::to_double() const {
 
 std::optional<exact_seconds> plus_multiple(const exact_seconds& a, int64_t n, const exact_seconds& b) {
   int64_t unit = 0;
-  if (__builtin_mul_overflow(a.per_second / std::gcd(a.per_second, b.per_second), b.per_second, &unit)) return std::nullopt;
+  if (__builtin_mul_overflow(a.per_second / std::gcd(a.per_second, b.per_second), b.per_second, &unit))
+    return std::nullopt;
   __int128 left = 0, step = 0, right = 0, sum = 0;
   if (__builtin_mul_overflow(a.units, unit / a.per_second, &left) ||
       __builtin_mul_overflow(b.units, unit / b.per_second, &step) || __builtin_mul_overflow(step, n, &right) ||

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numeric>
 
-#include "common/wrap.h"
 #include "common/errors.h"
+#include "common/wrap.h"
 #include "smf/header.h"
 
 namespace tracksnip {

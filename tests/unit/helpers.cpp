@@ -24,8 +24,8 @@ bytes vlq(uint32_t n) {
 }
 
 static bytes be32(uint32_t n) {
-  return {static_cast<unsigned char>(n >> 24), static_cast<unsigned char>(n >> 16),
-          static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n)};
+  return {static_cast<unsigned char>(n >> 24), static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 8),
+          static_cast<unsigned char>(n)};
 }
 
 bytes chunk(const char* tag, const bytes& data, uint32_t declared_length) {
@@ -33,15 +33,12 @@ bytes chunk(const char* tag, const bytes& data, uint32_t declared_length) {
   return out + be32(declared_length) + data;
 }
 
-bytes chunk(const char* tag, const bytes& data) {
-  return chunk(tag, data, static_cast<uint32_t>(data.size()));
-}
+bytes chunk(const char* tag, const bytes& data) { return chunk(tag, data, static_cast<uint32_t>(data.size())); }
 
 bytes header(int format, int ntrks, int division) {
   return chunk("MThd", {static_cast<unsigned char>(format >> 8), static_cast<unsigned char>(format),
                         static_cast<unsigned char>(ntrks >> 8), static_cast<unsigned char>(ntrks),
-                        static_cast<unsigned char>(division >> 8),
-                        static_cast<unsigned char>(division)});
+                        static_cast<unsigned char>(division >> 8), static_cast<unsigned char>(division)});
 }
 
 bytes smf(int format, int division, const std::vector<bytes>& tracks) {
@@ -106,8 +103,8 @@ temp_file::temp_file(const bytes& data, const char* name) {
   char dir_template[] = "/tmp/tracksnip-test-XXXXXX";
   dir = mkdtemp(dir_template);
   path = dir + "/" + name;
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
-                                              static_cast<std::streamsize>(data.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
 temp_file::~temp_file() { std::filesystem::remove_all(dir); }

@@ -2,7 +2,6 @@
 // runs in several threads at once do not disturb each other, a split writes the pieces that cuts
 // with their bounds write, and no failure escapes as an exception.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,8 +11,8 @@
 #include <iterator>
 #include <thread>
 
-#include "helpers.h"
 #include "cli/options.h"
+#include "helpers.h"
 #include "tracksnip/tracksnip.h"
 
 static const bytes eot = from_hex("00 FF 2F 00");
@@ -22,8 +21,8 @@ static const bytes eot = from_hex("00 FF 2F 00");
 static bytes song() {
   bytes melody = from_hex("00 C0 05"), drums;
   for (int i = 0; i < 64; i++) {
-    melody = melody + from_hex("00 90") + bytes{static_cast<unsigned char>(60 + i % 12), 0x40} +
-             from_hex("83 60 80") + bytes{static_cast<unsigned char>(60 + i % 12), 0x00};
+    melody = melody + from_hex("00 90") + bytes{static_cast<unsigned char>(60 + i % 12), 0x40} + from_hex("83 60 80") +
+             bytes{static_cast<unsigned char>(60 + i % 12), 0x00};
     drums = drums + from_hex("00 99 24 64 81 70 89 24 00");
   }
   return smf(1, 480, {from_hex("00 FF 51 03 07 A1 20 A0 00 FF 51 03 0F 42 40") + eot, melody + eot, drums + eot});
@@ -41,8 +40,13 @@ static tracksnip::options parse(std::vector<std::string> args) {
 }
 
 static const std::vector<std::vector<std::string>> option_sets = {
-    {}, {"-trks", "2"}, {"-chns", "10"}, {"-from", "960", "-to", "4800"}, {"-fromsec", "1", "-tosec", "3.5"},
-    {"-frombeat", "2", "-tobeat", "9"}, {"-replace", "1,0,0"},
+    {},
+    {"-trks", "2"},
+    {"-chns", "10"},
+    {"-from", "960", "-to", "4800"},
+    {"-fromsec", "1", "-tosec", "3.5"},
+    {"-frombeat", "2", "-tobeat", "9"},
+    {"-replace", "1,0,0"},
     {"-chase", "-restrike", "-trim", "-nofiller", "-notrks", "1", "-nochns", "2", "-from", "1000"},
 };
 
@@ -62,7 +66,8 @@ TEST(Api, CutInMemoryEqualsTheCommandLine) {
 }
 
 TEST(Api, FailuresComeBackInTheResult) {
-  tracksnip::result r = tracksnip::cut(parse({"-from", "1"}), from_hex("4D 54 68 64 00 00 00 06 00 00 00 01 01 E0 4D 54 72 6B 00 00 00 02 00 F4"));
+  tracksnip::result r = tracksnip::cut(
+      parse({"-from", "1"}), from_hex("4D 54 68 64 00 00 00 06 00 00 00 01 01 E0 4D 54 72 6B 00 00 00 02 00 F4"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err_text, "Error: unexpected byte: 0xf4\n  in the input, track 1, at byte 23\n");
   EXPECT_TRUE(r.bytes.empty());
@@ -88,8 +93,10 @@ TEST(Api, RunsInTwoThreadsGiveTheCommandLinesBytes) {
       for (size_t i = 0; i < parsed.size(); i++) {
         size_t k = (i + w * 3) % parsed.size();  // the two threads run different cuts at once
         tracksnip::result r = tracksnip::cut(parsed[k], input);
-        if (round == 0) got[w].push_back(bytes(r.bytes.begin(), r.bytes.end()));
-        else if (bytes(r.bytes.begin(), r.bytes.end()) != got[w][i]) got[w][i].clear();
+        if (round == 0)
+          got[w].push_back(bytes(r.bytes.begin(), r.bytes.end()));
+        else if (bytes(r.bytes.begin(), r.bytes.end()) != got[w][i])
+          got[w][i].clear();
       }
   };
   std::thread a(worker, 0), b(worker, 1);
@@ -142,11 +149,19 @@ TEST(Api, AListingsOutcomes) {
     const char* err;
   } cases[] = {
       {"a damaged file", {}, bad_track, 1, true, ""},
-      {"its dry run fails as the cut does", {"-from", "1"}, bad_track, 1, false,
+      {"its dry run fails as the cut does",
+       {"-from", "1"},
+       bad_track,
+       1,
+       false,
        "Error: unexpected byte: 0xf4\n  in the input, track 2, at byte 39\n"},
       {"its verbatim copy is listed damaged", {"-trks", "1,2"}, bad_track, 1, true, ""},
       {"not a MIDI file", {}, from_hex("52 49 46 46"), 1, false, "Error: expecting MThd\n  in the input, at byte 0\n"},
-      {"the cut's warnings come first", {"-chns", "1"}, header(1, 2, 480) + chunk("MTrk", eot), 0, true,
+      {"the cut's warnings come first",
+       {"-chns", "1"},
+       header(1, 2, 480) + chunk("MTrk", eot),
+       0,
+       true,
        "Error: track 2 is missing from the input\n"},
   };
   for (const auto& c : cases) {
@@ -284,8 +299,9 @@ TEST(Api, ASplitOnThreadsGivesTheWarningsAndTheErrorOfOneReading) {
   bytes broken = held_notes(0, 30000, 10);
   broken.insert(broken.end() - 8, {0x00, 0xF4});  // a status byte no event begins with
   bytes warned = from_hex("00 91 C8 40") + held_notes(1, 30000, 10);
-  bytes input = smf(1, 480, {from_hex("00 FF 51 03 07 A1 20") + eot, held_notes(2, 30000, 10), warned, illegal + broken,
-                             warned, broken});
+  bytes input =
+      smf(1, 480,
+          {from_hex("00 FF 51 03 07 A1 20") + eot, held_notes(2, 30000, 10), warned, illegal + broken, warned, broken});
   std::ofstream(dir / "in.mid", std::ios::binary)
       .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
   tracksnip::options o = parse({"-every", "100000ticks", "-to", "300000"});  // no survey meets the error first
@@ -299,18 +315,22 @@ TEST(Api, ASplitOnThreadsGivesTheWarningsAndTheErrorOfOneReading) {
   EXPECT_EQ(split.warnings, (std::vector<std::string>{"illegal chan/pitch 1 200", "illegal chan/pitch 0 200"}));
   ASSERT_TRUE(split.error);
   EXPECT_EQ(split.err_text, "illegal chan/pitch 1 200\nillegal chan/pitch 0 200\nError: unexpected byte: 0xf4\n  in " +
-                                (dir / "in.mid").string() + ", track 4, at byte " + std::to_string(split.error->offset.value_or(-1)) + "\n");
+                                (dir / "in.mid").string() + ", track 4, at byte " +
+                                std::to_string(split.error->offset.value_or(-1)) + "\n");
   EXPECT_EQ(split.error->text + "\n", split.err_text.substr(split.err_text.find("Error:")));
   // The error stands at the status byte that no event begins with, in the fourth track.
   EXPECT_EQ(input[static_cast<size_t>(split.error->offset.value_or(0))], 0xF4);
   EXPECT_EQ(split.error->track, 4);
   EXPECT_FALSE(std::filesystem::exists(dir / "p1.mid"));
   // Without the errors, the split gives the warnings of every track in track order.
-  bytes sound = smf(1, 480, {from_hex("00 FF 51 03 07 A1 20") + eot, held_notes(2, 60000, 10), warned, illegal + held_notes(0, 60000, 10)});
+  bytes sound = smf(
+      1, 480,
+      {from_hex("00 FF 51 03 07 A1 20") + eot, held_notes(2, 60000, 10), warned, illegal + held_notes(0, 60000, 10)});
   ASSERT_GT(sound.size(), size_t{1} << 20);
   std::ofstream(dir / "in.mid", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(sound.data()), static_cast<std::streamsize>(sound.size()));
-  split = tracksnip::cut_pieces(parse({"-every", "100000ticks"}), (dir / "in.mid").string(), (dir / "p%d.mid").string());
+  split =
+      tracksnip::cut_pieces(parse({"-every", "100000ticks"}), (dir / "in.mid").string(), (dir / "p%d.mid").string());
   EXPECT_EQ(split.status, 0) << split.err_text;
   EXPECT_EQ(split.err_text, "illegal chan/pitch 1 200\nillegal chan/pitch 0 200\n");
   std::filesystem::remove_all(dir);
@@ -327,7 +347,8 @@ TEST(Api, AListingReadOnThreadsIsTheListingOfOneReading) {
            bytes(text.begin(), text.end());
   };
   bytes tempo = from_hex("00 FF 51 03 07 A1 20 00 FF 58 04 03 02 18 08") + meta(0x06, "intro") + eot;
-  bytes named = meta(0x03, "lead") + meta(0x06, "verse") + from_hex("00 FF 59 02 FE 01 00 C0 05") + held_notes(0, 50000, 10);
+  bytes named =
+      meta(0x03, "lead") + meta(0x06, "verse") + from_hex("00 FF 59 02 FE 01 00 C0 05") + held_notes(0, 50000, 10);
   bytes broken = meta(0x06, "chorus") + held_notes(1, 50000, 10);
   broken.insert(broken.begin() + 10 + 12 + 8 * 24997, {0x00, 0xF4});  // before the 25000th note
   bytes endless = meta(0x06, "verse") + from_hex("00 FF 59 02 02 00") + held_notes(2, 40000, 12);
@@ -339,8 +360,11 @@ TEST(Api, AListingReadOnThreadsIsTheListingOfOneReading) {
   cut_short.resize(cut_short.size() - 1000);
   size_t fourth = whole.size() - (8 + after_end.size()) - (8 + endless.size());
   not_a_track[fourth + 3] = 'x';
-  ASSERT_EQ(std::string(whole.begin() + static_cast<std::ptrdiff_t>(fourth), whole.begin() + static_cast<std::ptrdiff_t>(fourth) + 4), "MTrk");
-  for (const auto& [name, input] : {std::pair{"whole", whole}, {"cut short", cut_short}, {"not a track", not_a_track}}) {
+  ASSERT_EQ(std::string(whole.begin() + static_cast<std::ptrdiff_t>(fourth),
+                        whole.begin() + static_cast<std::ptrdiff_t>(fourth) + 4),
+            "MTrk");
+  for (const auto& [name, input] :
+       {std::pair{"whole", whole}, {"cut short", cut_short}, {"not a track", not_a_track}}) {
     ASSERT_GT(input.size(), size_t{1} << 20);
     temp_file file(input);
     for (bool json : {false, true}) {
@@ -365,7 +389,8 @@ TEST(Api, ACutOfALargeFileIsTheCutOfOneReadingFromMemory) {
   bytes warned = from_hex("00 91 C8 40") + held_notes(1, 40000, 10);
   bytes broken = held_notes(2, 40000, 10);
   broken.insert(broken.end() - 8, {0x00, 0xF4});  // a status byte no event begins with
-  std::vector<bytes> tracks = {tempo, held_notes(0, 70000, 10), warned, held_notes(3, 30000, 25), held_notes(9, 12000, 40)};
+  std::vector<bytes> tracks = {tempo, held_notes(0, 70000, 10), warned, held_notes(3, 30000, 25),
+                               held_notes(9, 12000, 40)};
   bytes whole = smf(1, 480, tracks);
   // A note on channel 16, left out, then one on channel 1 after two of the longest deltas: its
   // delta in the cut has no four-byte form, which the channel handler finds.
@@ -394,9 +419,11 @@ TEST(Api, ACutOfALargeFileIsTheCutOfOneReadingFromMemory) {
                 {"a channel handler's error late in the fourth track", with(3, too_late(tracks[3]))},
                 {"a channel handler's error late in the last track", with(4, too_late(tracks[4]))},
                 {"swallowed header", swallowed}};
-  const std::vector<std::vector<std::string>> cuts = {
-      {"-chns", "1,2,10"}, {"-from", "200000"}, {"-from", "100000", "-to", "300000", "-chase", "-restrike"},
-      {"-trks", "2,4", "-chns", "1-16"}, {"-nochns", "3", "-nofiller"}};
+  const std::vector<std::vector<std::string>> cuts = {{"-chns", "1,2,10"},
+                                                      {"-from", "200000"},
+                                                      {"-from", "100000", "-to", "300000", "-chase", "-restrike"},
+                                                      {"-trks", "2,4", "-chns", "1-16"},
+                                                      {"-nochns", "3", "-nofiller"}};
   for (const auto& c : inputs) {
     ASSERT_GT(c.input.size(), size_t{1} << 20);
     temp_file file(c.input);
@@ -413,7 +440,8 @@ TEST(Api, ACutOfALargeFileIsTheCutOfOneReadingFromMemory) {
       EXPECT_EQ(from_file.out_text, in_memory.out_text) << name;
       if (from_file.status == 0) {
         std::ifstream written(out, std::ios::binary);
-        EXPECT_EQ(bytes(std::istreambuf_iterator<char>(written), {}), bytes(in_memory.bytes.begin(), in_memory.bytes.end()))
+        EXPECT_EQ(bytes(std::istreambuf_iterator<char>(written), {}),
+                  bytes(in_memory.bytes.begin(), in_memory.bytes.end()))
             << name;
       }
     }

@@ -31,12 +31,16 @@ TEST(BarMap, BarsAndBeatsBothWays) {
     std::vector<signature> signatures;
     std::vector<place> places;
   } cases[] = {
-      {"no time signature: 4/4", 480, {},
+      {"no time signature: 4/4",
+       480,
+       {},
        {{0, 1, 1}, {480, 1, 2}, {1920, 2, 1}, {2160, 2, 1.5}, {7679, 4, 1 + 1919 / 480.0}}},
       {"3/4", 480, {{0, 3, 2}}, {{960, 1, 3}, {1440, 2, 1}, {3840, 3, 3}}},
       {"6/8 counts eighths", 480, {{0, 6, 3}}, {{240, 1, 2}, {1440, 2, 1}, {2040, 2, 3.5}}},
       {"2/2 counts halves", 96, {{0, 2, 1}}, {{192, 1, 2}, {384, 2, 1}, {480, 2, 1.5}}},
-      {"3/4 to 4/4 inside bar 2", 480, {{0, 3, 2}, {1920, 4, 2}},
+      {"3/4 to 4/4 inside bar 2",
+       480,
+       {{0, 3, 2}, {1920, 4, 2}},
        {{1440, 2, 1}, {1919, 2, 1 + 479 / 480.0}, {1920, 3, 1}, {3840, 4, 1}, {4320, 4, 2}}},
       {"3/4 to 4/4 on the bar line", 480, {{0, 3, 2}, {2880, 4, 2}}, {{2880, 3, 1}, {4800, 4, 1}}},
       {"4/4 ended early by 3/4 in bar 1", 480, {{100, 3, 2}}, {{0, 1, 1}, {100, 2, 1}, {1540, 3, 1}}},
@@ -94,8 +98,9 @@ TEST(BarMap, SmpteAndZeroDivisionsHaveNoBars) {
 }
 
 TEST(BarMap, OnePrescanFillsTheTempoAndBarMaps) {
-  bytes first = from_hex("00 FF 58 04 03 02 18 08 00 FF 51 03 07 A1 20 8B 20 FF 58 04 04 02 18 08"
-                         "00 FF 51 03 0F 42 40 00 FF 2F 00");
+  bytes first = from_hex(
+      "00 FF 58 04 03 02 18 08 00 FF 51 03 07 A1 20 8B 20 FF 58 04 04 02 18 08"
+      "00 FF 51 03 0F 42 40 00 FF 2F 00");
   memory_input m(smf(1, 480, {first, from_hex("00 FF 58 04 06 03 18 08 00 FF 2F 00")}));
   m.in.seek(14);
   tempo_map tempo(480);

@@ -16,9 +16,12 @@ struct vlq_case {
 };
 
 TEST(Container, ReadsVariableLengthQuantities) {
-  const vlq_case cases[] = {{"00", 0},           {"7F", 127},
-                            {"81 00", 128},      {"81 48", 200},
-                            {"81 80 00", 16384}, {"FF FF FF 7F", 0x0FFFFFFF},
+  const vlq_case cases[] = {{"00", 0},
+                            {"7F", 127},
+                            {"81 00", 128},
+                            {"81 48", 200},
+                            {"81 80 00", 16384},
+                            {"FF FF FF 7F", 0x0FFFFFFF},
                             {"81 80 80 80 00", 0x10000000},
                             // five bytes whose value needs bit 31: wraps, no undefined behaviour
                             {"8F FF FF FF 7F", -1}};
@@ -31,8 +34,8 @@ TEST(Container, ReadsVariableLengthQuantities) {
 }
 
 TEST(Container, WritesVariableLengthQuantities) {
-  const vlq_case cases[] = {{"00", 0},           {"7F", 127},          {"81 00", 128},
-                            {"81 48", 200},      {"81 80 00", 16384}, {"FF FF FF 7F", 0x0FFFFFFF}};
+  const vlq_case cases[] = {{"00", 0},      {"7F", 127},         {"81 00", 128},
+                            {"81 48", 200}, {"81 80 00", 16384}, {"FF FF FF 7F", 0x0FFFFFFF}};
   for (const vlq_case& c : cases) {
     track_buffer t;
     t.WriteVarLen(static_cast<uint32_t>(c.value));
@@ -83,7 +86,8 @@ TEST(Container, HeaderOfAnyLength) {
   }
   for (bytes nothing : {bytes{}, bytes{'M', 'T', 'h'}}) {  // no MIDI file at all, the error at its end
     memory_input m(nothing);
-    EXPECT_EQ(fatal_message([&] { readheader(m.in); }), (ended{"expecting MThd", static_cast<int64_t>(nothing.size())}));
+    EXPECT_EQ(fatal_message([&] { readheader(m.in); }),
+              (ended{"expecting MThd", static_cast<int64_t>(nothing.size())}));
   }
   {
     memory_input m(chunk("MThd", from_hex("00 00 00")));

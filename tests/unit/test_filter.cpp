@@ -56,7 +56,7 @@ TEST_F(Filter, VelocityZeroSilencesTheNote) {
 TEST_F(Filter, NoteNumberAbove127IsReportedAndNotTracked) {
   for (int channel : {0, 15}) filter.copy_noteon(channel, 200, 90);
   EXPECT_EQ(texts.err_text, "illegal chan/pitch 0 200\nillegal chan/pitch 15 200\n");
-  EXPECT_TRUE(all_silent());                         // channel 1 note 72 is not marked
+  EXPECT_TRUE(all_silent());                        // channel 1 note 72 is not marked
   EXPECT_EQ(written(), "00 90 C8 5A 00 9F C8 5A");  // the messages themselves are copied
 }
 
@@ -85,16 +85,14 @@ TEST_F(Filter, EachStretchOfTimeDecidesAsTheRulesSay) {
     int status, c1, c2;
   };
   const event events[] = {
-      {50, 0x90, 60, 100},  // before the start: marked, not written
-      {50, 0xC0, 5, 0},     // set-up: written at output time 0
-      {60, 0xB0, 7, 100},   // dropped
-      {60, 0x91, 61, 100},  // a channel left out
-      {60, 0x90, 200, 90},  // no note: reported
-      {100, 0x90, 62, 90},  // at the start
-      {150, 0x80, 60, 0},   // ends the note struck before the start
-      {150, 0xB0, 7, 1},
-      {150, 0x90, 200, 100},
-      {200, 0x90, 63, 80},  // no note starts at the end bound
+      {50, 0x90, 60, 100},                                              // before the start: marked, not written
+      {50, 0xC0, 5, 0},                                                 // set-up: written at output time 0
+      {60, 0xB0, 7, 100},                                               // dropped
+      {60, 0x91, 61, 100},                                              // a channel left out
+      {60, 0x90, 200, 90},                                              // no note: reported
+      {100, 0x90, 62, 90},                                              // at the start
+      {150, 0x80, 60, 0},                                               // ends the note struck before the start
+      {150, 0xB0, 7, 1},   {150, 0x90, 200, 100}, {200, 0x90, 63, 80},  // no note starts at the end bound
   };
   for (const event& e : events) {
     ASSERT_TRUE(filter.at(e.time));

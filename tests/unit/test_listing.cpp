@@ -75,9 +75,10 @@ TEST(TextListing, PositionsAndTimesAsTheDivisionGivesThem) {
   bytes notes = from_hex("00 90 3C 40 83 60 90 3E 40 81 70 90 40 40") + eot;  // ticks 0, 480, 720
   struct {
     int division;
-    const char* length, *row;
+    const char *length, *row;
   } cases[] = {
-      {480, "Length   0:00.750, 720 ticks, 1 bar\n", "   1 -                   1                3 C4   E4   1:1        1:2.5\n"},
+      {480, "Length   0:00.750, 720 ticks, 1 bar\n",
+       "   1 -                   1                3 C4   E4   1:1        1:2.5\n"},
       {0xE728, "Length   0:00.720, 720 ticks (SMPTE time: no bars)\n",  // 25 frames of 40 ticks
        "   1 -                   1                3 C4   E4   0:00.000   0:00.720\n"},
       {0, "Length   720 ticks\n", "   1 -                   1                3 C4   E4   tick 0     tick 720\n"},

@@ -175,19 +175,35 @@ TEST(Options, SecondsAreReadExactly) {
     const char* text;
     std::optional<int64_t> nanoseconds;
   } cases[] = {
-      {"10.1", 10'100'000'000},         {"24.5", 24'500'000'000},     {"0", 0},
-      {".5", 500'000'000},              {"7.", 7'000'000'000},        {"0.000000001", 1},
-      {"1.9999999999", 1'999'999'999},  {"1:30", 90'000'000'000},     {"0:07.5", 7'500'000'000},
-      {"1:02:03.25", 3'723'250'000'000}, {"0:59.9999999999", 59'999'999'999},
-      {"9223372036.854775807", INT64_MAX}, {"99999999999999999999999", INT64_MAX},
-      {"2147483647:00:00", INT64_MAX},  {"", std::nullopt},           {".", std::nullopt},
-      {"1e3", std::nullopt},            {"-1", std::nullopt},         {"1:60", std::nullopt},
-      {"1:5", std::nullopt},            {"1:60:00", std::nullopt},    {"1.2.3", std::nullopt},
+      {"10.1", 10'100'000'000},
+      {"24.5", 24'500'000'000},
+      {"0", 0},
+      {".5", 500'000'000},
+      {"7.", 7'000'000'000},
+      {"0.000000001", 1},
+      {"1.9999999999", 1'999'999'999},
+      {"1:30", 90'000'000'000},
+      {"0:07.5", 7'500'000'000},
+      {"1:02:03.25", 3'723'250'000'000},
+      {"0:59.9999999999", 59'999'999'999},
+      {"9223372036.854775807", INT64_MAX},
+      {"99999999999999999999999", INT64_MAX},
+      {"2147483647:00:00", INT64_MAX},
+      {"", std::nullopt},
+      {".", std::nullopt},
+      {"1e3", std::nullopt},
+      {"-1", std::nullopt},
+      {"1:60", std::nullopt},
+      {"1:5", std::nullopt},
+      {"1:60:00", std::nullopt},
+      {"1.2.3", std::nullopt},
   };
   for (const auto& c : cases) {
     std::optional<bound::seconds> s = parse_seconds(c.text);
     EXPECT_EQ(s.has_value(), c.nanoseconds.has_value()) << c.text;
-    if (s && c.nanoseconds) EXPECT_EQ(s->nanoseconds, *c.nanoseconds) << c.text;
+    if (s && c.nanoseconds) {
+      EXPECT_EQ(s->nanoseconds, *c.nanoseconds) << c.text;
+    }
   }
 }
 
@@ -198,12 +214,22 @@ TEST(Options, PieceLengths) {
     length::unit_kind unit;
     double amount;  // seconds: in nanoseconds
   } cases[] = {
-      {"10s", length::seconds, 10e9},    {"0.5s", length::seconds, 0.5e9},     {"1:30", length::seconds, 90e9},
-      {"0:07.5", length::seconds, 7.5e9}, {"16beats", length::beats, 16},     {"1.5beats", length::beats, 1.5},
-      {"8bars", length::bars, 8},        {"1920ticks", length::ticks, 1920},  {"0.1s", length::seconds, 1e8},
+      {"10s", length::seconds, 10e9},
+      {"0.5s", length::seconds, 0.5e9},
+      {"1:30", length::seconds, 90e9},
+      {"0:07.5", length::seconds, 7.5e9},
+      {"16beats", length::beats, 16},
+      {"1.5beats", length::beats, 1.5},
+      {"8bars", length::bars, 8},
+      {"1920ticks", length::ticks, 1920},
+      {"0.1s", length::seconds, 1e8},
       {"0.0000000019s", length::seconds, 1},  // rounded down to the nanosecond
-      {"1bar", length::bars, 1},         {"8bar", length::bars, 8},           {"16beat", length::beats, 16},
-      {"480tick", length::ticks, 480},   {"10sec", length::seconds, 10e9},    {"10secs", length::seconds, 10e9},
+      {"1bar", length::bars, 1},
+      {"8bar", length::bars, 8},
+      {"16beat", length::beats, 16},
+      {"480tick", length::ticks, 480},
+      {"10sec", length::seconds, 10e9},
+      {"10secs", length::seconds, 10e9},
       {"2.5seconds", length::seconds, 2.5e9},
   };
   for (const auto& c : cases) {
@@ -217,9 +243,10 @@ TEST(Options, PieceLengths) {
       EXPECT_EQ(p.opts.every->amount, c.amount) << c.value;
   }
   EXPECT_FALSE(parse({}).opts.every);
-  for (const char* wrong : {"10", "s", "0s", "0:00", "-5s", "1.5ticks", "2.5bars", "0ticks", "10m", "10 s", "1:60",
-                            "1:", ":30", "1:30s", "2147483648ticks", "beats", "1e3s", "0.0000000001s", "10second",
-                            "1.5bar", "10ssec"}) {
+  for (const char* wrong :
+       {"10",       "s",      "0s",    "0:00", "-5s",   "1.5ticks",        "2.5bars", "0ticks", "10m",
+        "10 s",     "1:60",   "1:",    ":30",  "1:30s", "2147483648ticks", "beats",   "1e3s",   "0.0000000001s",
+        "10second", "1.5bar", "10ssec"}) {
     parse_result p = parse({"-every", wrong});
     EXPECT_FALSE(p.proceed) << wrong;
     EXPECT_EQ(p.err_text, std::string("Error: -every needs a length such as 10s, 8bars, 16beats or 1920ticks, not ") +
@@ -307,7 +334,6 @@ static const char usage[] =
     "-trim  from the first note to where the last one stops\n"
     "-nofiller  no filler note pair\n"
     "-every LEN  split into pieces of LEN (10s, 8bars, 16beats, 1920ticks)\n";
-
 
 TEST(Options, VersionAndUsage) {
   const std::string too_few = std::string("Error: give an input and an output file\n") + usage;

@@ -9,9 +9,9 @@ using namespace tracksnip;
 
 struct parse_case {
   const char* name;
-  const char* events;    // the track chunk's data
-  int32_t start, end;    // the interval
-  const char* written;   // what readtrack leaves in the track buffer
+  const char* events;   // the track chunk's data
+  int32_t start, end;   // the interval
+  const char* written;  // what readtrack leaves in the track buffer
 };
 
 static const parse_case parse_cases[] = {
@@ -21,20 +21,16 @@ static const parse_case parse_cases[] = {
     {"escape event dropped, its delta kept", "00 F7 03 43 12 00 05 90 3C 40", -1, -1, "05 90 3C 40"},
     {"system exclusive", "00 F0 05 7E 7F 09 01 F7", -1, -1, "00 F0 05 7E 7F 09 01 F7"},
     {"empty system exclusive", "00 F0 00", -1, -1, "00 F0 00"},
-    {"end cut after tick 480", "00 90 3C 40 83 60 80 3C 40 01 90 3E 40", -1, 480,
-     "00 90 3C 40 83 60 80 3C 40"},
+    {"end cut after tick 480", "00 90 3C 40 83 60 80 3C 40 01 90 3E 40", -1, 480, "00 90 3C 40 83 60 80 3C 40"},
     {"no end cut at end 0", "00 90 3C 40 83 60 80 3C 40", -1, 0, "00 90 3C 40 83 60 80 3C 40"},
-    {"set-up before the start stands at time 0",
-     "00 C0 05 64 FF 51 03 07 A1 20 82 7C 90 3C 40 83 60 80 3C 40", 480, -1,
+    {"set-up before the start stands at time 0", "00 C0 05 64 FF 51 03 07 A1 20 82 7C 90 3C 40 83 60 80 3C 40", 480, -1,
      "00 C0 05 00 FF 51 03 07 A1 20 00 90 3C 40 83 60 80 3C 40"},
-    {"first event inside gets its distance from the start",
-     "00 C0 05 00 FF 01 00 83 74 90 3C 40", 480, -1, "00 C0 05 00 FF 01 00 14 90 3C 40"},
-    {"note-on before the start is dropped, its note-off kept", "64 90 3C 40 81 48 80 3C 40", 200,
-     -1, "64 80 3C 40"},
+    {"first event inside gets its distance from the start", "00 C0 05 00 FF 01 00 83 74 90 3C 40", 480, -1,
+     "00 C0 05 00 FF 01 00 14 90 3C 40"},
+    {"note-on before the start is dropped, its note-off kept", "64 90 3C 40 81 48 80 3C 40", 200, -1, "64 80 3C 40"},
     {"programs and pressure before the start kept, the rest dropped",
      "32 C0 05 00 D0 10 00 B0 07 64 00 A0 3C 10 00 E0 00 40", 200, -1, "00 C0 05 00 D0 10"},
-    {"uncopied events' deltas add up", "10 FF 01 00 20 F7 00 30 90 3C 40", -1, -1,
-     "10 FF 01 00 50 90 3C 40"},
+    {"uncopied events' deltas add up", "10 FF 01 00 20 F7 00 30 90 3C 40", -1, -1, "10 FF 01 00 50 90 3C 40"},
     {"running status goes on after a meta event", "00 90 3C 40 00 FF 01 00 10 3E 40", -1, -1,
      "00 90 3C 40 00 FF 01 00 10 90 3E 40"},
     {"and after system exclusive and escape events", "00 C5 07 00 F0 01 F7 00 F7 00 00 08", -1, -1,
@@ -48,8 +44,7 @@ static const parse_case parse_cases[] = {
     {"empty sequence number padded", "00 FF 00 00", -1, -1, "00 FF 00 02 00 00"},
     {"short SMPTE offset padded", "00 FF 54 02 01 02", -1, -1, "00 FF 54 05 01 02 00 00 00"},
     {"sequencer-specific", "00 FF 7F 02 41 42", -1, -1, "00 FF 7F 02 41 42"},
-    {"the input's end-of-track is left to the copy loop", "00 90 3C 40 00 FF 2F 00", -1, -1,
-     "00 90 3C 40"},
+    {"the input's end-of-track is left to the copy loop", "00 90 3C 40 00 FF 2F 00", -1, -1, "00 90 3C 40"},
     {"tempo before the start at delta 0", "00 FF 51 03 07 A1 20", 960, -1, "00 FF 51 03 07 A1 20"},
 };
 
@@ -122,8 +117,7 @@ TEST(Parser, MetaRunningPastTheChunkIsGatheredInFull) {
 
 TEST(Parser, LongMetaGrowsTheMessageBuffer) {
   bytes text(200, 'x');
-  memory_input m(chunk("MTrk", from_hex("00 FF 01 40") + bytes(64, 'y') +
-                                   from_hex("00 FF 01 81 48") + text));
+  memory_input m(chunk("MTrk", from_hex("00 FF 01 40") + bytes(64, 'y') + from_hex("00 FF 01 81 48") + text));
   filter_bench f;
   f.filter.readtrack(m.in);
   EXPECT_EQ(f.msg.size(), 200u);

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "io/files.h"
-#include "split/piece_names.h"
 #include "common/failure.h"
-#include "helpers.h"
 #include "cut/survey.h"
+#include "helpers.h"
+#include "io/files.h"
 #include "split/piece_grid.h"
+#include "split/piece_names.h"
 
 using namespace tracksnip;
 
@@ -24,16 +24,15 @@ TEST(PieceNames, TheNumberTakesThePlaceholder) {
     int64_t number;
     const char* name;
   } cases[] = {
-      {"p-%d.mid", 7, "p-7.mid"},         {"p-%03d.mid", 7, "p-007.mid"},     {"p-%03d.mid", 1234, "p-1234.mid"},
-      {"%01d", 12, "12"},                 {"dir/%09d.mid", 5, "dir/000000005.mid"},
-      {"a%db", 2147483648LL, "a2147483648b"},
+      {"p-%d.mid", 7, "p-7.mid"}, {"p-%03d.mid", 7, "p-007.mid"},           {"p-%03d.mid", 1234, "p-1234.mid"},
+      {"%01d", 12, "12"},         {"dir/%09d.mid", 5, "dir/000000005.mid"}, {"a%db", 2147483648LL, "a2147483648b"},
   };
   for (const auto& c : cases) EXPECT_EQ(piece_names(c.pattern).name(c.number), c.name) << c.pattern;
 }
 
 TEST(PieceNames, ANameWithoutExactlyOnePlaceholderIsRefused) {
-  for (const char* pattern : {"p.mid", "p-%d-%d.mid", "p-%s.mid", "p-%%d.mid", "p-%3d.mid", "p-%00d.mid",
-                              "p-%010d.mid", "p-%0d.mid", "p-%d%", "%", "p-%x.mid", "%n%d"})
+  for (const char* pattern : {"p.mid", "p-%d-%d.mid", "p-%s.mid", "p-%%d.mid", "p-%3d.mid", "p-%00d.mid", "p-%010d.mid",
+                              "p-%0d.mid", "p-%d%", "%", "p-%x.mid", "%n%d"})
     EXPECT_EQ(fatal_message([&] { piece_names{pattern}; }),
               (ended{"the output name needs one %d (or %03d) for the piece number", -1}))
         << pattern;
@@ -51,8 +50,7 @@ class Grid : public testing::Test {
   static piece_grid grid_on(const tempo_map& tempo, const bar_map& bar_lines, int division, piece_unit unit,
                             double amount, int32_t start, int64_t start_ns = 0) {
     int64_t ns = unit == piece_unit::seconds ? std::llround(amount * 1e9) : 0;
-    return piece_grid(unit, amount, ns, start, exact_seconds{start_ns, 1'000'000'000}, tempo,
-                      bar_lines, division);
+    return piece_grid(unit, amount, ns, start, exact_seconds{start_ns, 1'000'000'000}, tempo, bar_lines, division);
   }
   tempo_map map{480};
   bar_map bars{480};
@@ -70,7 +68,7 @@ TEST_F(Grid, BoundariesInEachUnit) {
       {piece_unit::ticks, 1920, 0, 0, {0, 1920, 3840, 5760}},
       {piece_unit::ticks, 1920, 100, 0, {100, 2020, 3940}},
       {piece_unit::beats, 4, 0, 0, {0, 1920, 3840}},
-      {piece_unit::beats, 1.5, 10, 0, {10, 730, 1450, 2170}},  // 720 ticks each
+      {piece_unit::beats, 1.5, 10, 0, {10, 730, 1450, 2170}},       // 720 ticks each
       {piece_unit::seconds, 0.5, 0, 0, {0, 480, 960, 1200, 1440}},  // the tempo halves at tick 960
       {piece_unit::seconds, 1, 240, 250'000'000, {240, 1080, 1560}},
       {piece_unit::seconds, 0.1, 0, 0, {0, 96, 192, 288, 384, 480, 576, 672, 768, 864, 960, 1008}},
@@ -125,7 +123,8 @@ TEST_F(Grid, BarsAcrossAMeterChange) {
   for (const auto& c : cases) {
     piece_grid grid = grid_of(piece_unit::bars, c.amount, c.start);
     for (size_t k = 0; k < c.boundaries.size(); k++)
-      EXPECT_EQ(grid.boundary(static_cast<int64_t>(k)), c.boundaries[k]) << c.amount << " from " << c.start << " k " << k;
+      EXPECT_EQ(grid.boundary(static_cast<int64_t>(k)), c.boundaries[k])
+          << c.amount << " from " << c.start << " k " << k;
   }
   EXPECT_EQ(grid_of(piece_unit::bars, 1e12, 0).boundary(1), INT32_MAX);
 }
@@ -181,7 +180,8 @@ survey_outcome survey_of(smf_input& in, message_buffer& msg, int ntrks) {
 
 // A track of about n bytes: notes every 10 ticks, with a marker at tick 100 named after it.
 bytes long_track(size_t n, const char* name) {
-  bytes marker = from_hex("64 FF 06") + vlq(static_cast<uint32_t>(std::strlen(name))) + bytes(name, name + std::strlen(name));
+  bytes marker =
+      from_hex("64 FF 06") + vlq(static_cast<uint32_t>(std::strlen(name))) + bytes(name, name + std::strlen(name));
   bytes t = marker;
   bytes notes = from_hex("0A 90 3C 40 0A 80 3C 00");
   t.reserve(n + 8);
@@ -211,14 +211,18 @@ TEST(Survey, AFileReadOnThreadsFindsWhatOneReadingFinds) {
       bytes tracks;
       int ntrks;
     } cases[] = {
-        {"whole", chunk("MTrk", big) + chunk("MTrk", small) + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", other), 5},
+        {"whole",
+         chunk("MTrk", big) + chunk("MTrk", small) + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", other),
+         5},
         {"fewer counted", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", other), 3},
         {"ends early", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrk", big), 6},
         {"error late", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", bad), 4},
         {"error early", chunk("MTrk", bad) + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", bad), 4},
-        {"cut short", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrk", big, 2 * static_cast<uint32_t>(size)), 3},
+        {"cut short", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrk", big, 2 * static_cast<uint32_t>(size)),
+         3},
         {"not a track", chunk("MTrk", big) + chunk("MTrk", other) + chunk("MTrx", big) + chunk("MTrk", big), 4},
-        {"swallowed header", chunk("MTrk", big) + swallowing + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", small), 5},
+        {"swallowed header",
+         chunk("MTrk", big) + swallowing + chunk("MTrk", other) + chunk("MTrk", big) + chunk("MTrk", small), 5},
     };
     for (const auto& c : cases) {
       bytes file = header(1, c.ntrks, 480) + c.tracks;
@@ -229,8 +233,8 @@ TEST(Survey, AFileReadOnThreadsFindsWhatOneReadingFinds) {
       in.attach_file(input.fd(), input.size());
       message_buffer msg;
       survey_outcome expected = survey_of(m.in, m.msg, c.ntrks), got = survey_of(in, msg, c.ntrks);
-      EXPECT_EQ(got, expected) << c.name << " " << size << ": " << got.error << " at " << got.offset << " against " << expected.error
-                               << " at " << expected.offset;
+      EXPECT_EQ(got, expected) << c.name << " " << size << ": " << got.error << " at " << got.offset << " against "
+                               << expected.error << " at " << expected.offset;
       if (expected.error.empty()) {
         EXPECT_EQ(in.position(), 14) << c.name << " " << size;
       }

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "io/files.h"
 #include "helpers.h"
+#include "io/files.h"
 #include "tracksnip/tracksnip.h"
 
 using namespace tracksnip;
@@ -35,7 +35,8 @@ TEST(Run, AVerbatimCopyWritesWhatTheHeaderCounts) {
     bytes in, written;
   } cases[] = {
       {"a header longer than six bytes", long_header + first + second, header(1, 2, 480) + first + second},
-      {"a chunk more than the header counts", header(1, 2, 480) + first + second + third, header(1, 2, 480) + first + second},
+      {"a chunk more than the header counts", header(1, 2, 480) + first + second + third,
+       header(1, 2, 480) + first + second},
       {"bytes after the last chunk", header(1, 2, 480) + first + second + from_hex("00 00 01"),
        header(1, 2, 480) + first + second},
   };
@@ -52,9 +53,12 @@ TEST(Run, WhichPathTheBoundsTake) {
     std::vector<std::string> options;
     int status;
   } cases[] = {
-      {{"-from", "0"}, 0},           {{"-to", "0"}, 0},
-      {{"-from", "0", "-to", "0"}, 1}, {{"-from", "1"}, 1},
-      {{"-chns", "1"}, 1},           {{"-tosec", "x"}, 1},
+      {{"-from", "0"}, 0},
+      {{"-to", "0"}, 0},
+      {{"-from", "0", "-to", "0"}, 1},
+      {{"-from", "1"}, 1},
+      {{"-chns", "1"}, 1},
+      {{"-tosec", "x"}, 1},
       {{"-from", "2147483647", "-to", "2147483647"}, 1},  // a cut, though the sum wraps below 0
       {{"-from", "1500000000", "-to", "1600000000"}, 1},
   };
@@ -68,8 +72,7 @@ TEST(Run, FilteredTracksEndWithOneEndOfTrackAfterTheirNoteOffs) {
   bytes chord = from_hex("00 90 3C 40 00 93 40 40 87 40 80 3C 40 00 83 40 40") + eot;
   run_result r = run_tracksnip({"-to", "480"}, smf(1, 480, {chord}));
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(to_hex(tracks_of(r.output)[0]),
-            "00 90 3C 40 00 93 40 40 83 60 80 3C 00 00 83 40 00 00 FF 2F 00");
+  EXPECT_EQ(to_hex(tracks_of(r.output)[0]), "00 90 3C 40 00 93 40 40 83 60 80 3C 00 00 83 40 00 00 FF 2F 00");
   // The note-offs stand at the end bound (480), not at the event that crossed it (960).
   // Read to its own end: the note-off comes before the one end-of-track, at the input's end.
   r = run_tracksnip({"-from", "0", "-to", "0"}, smf(1, 480, {from_hex("00 90 3C 40 83 60 FF 2F 00")}));
@@ -89,8 +92,8 @@ TEST(Run, NoNoteStartsAtTheEndBound) {
 TEST(Run, FillerPairFromTheThirdTrackOn) {
   bytes meta_only = from_hex("00 FF 03 01 41") + eot;
   bytes early_notes = note + from_hex("8F 00 FF 01 00") + eot;  // notes only before the start
-  run_result r = run_tracksnip({"-from", "480", "-to", "1440"},
-                               smf(1, 480, {meta_only, meta_only, meta_only, early_notes, eot}));
+  run_result r =
+      run_tracksnip({"-from", "480", "-to", "1440"}, smf(1, 480, {meta_only, meta_only, meta_only, early_notes, eot}));
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<bytes> t = tracks_of(r.output);
   ASSERT_EQ(t.size(), 5u);
@@ -142,10 +145,13 @@ TEST(Run, HeaderCountsTheTracksWritten) {
     std::vector<std::string> options;
     int count;
   } cases[] = {
-      {{"-trks", "3,1"}, 2}, {{"-trks", "1,1"}, 1}, {{"-trks", "1-3"}, 3},
+      {{"-trks", "3,1"}, 2},
+      {{"-trks", "1,1"}, 1},
+      {{"-trks", "1-3"}, 3},
       {{"-trks", "3,1", "-from", "5"}, 2},
       {{"-trks", "2"}, 2},  // the first track comes along for its tempo map
-      {{"-notrks", "2"}, 2},    {{"-notrks", "1-3"}, 1},  // so it does when it is excluded
+      {{"-notrks", "2"}, 2},
+      {{"-notrks", "1-3"}, 1},  // so it does when it is excluded
       {{"-trks", "1-3", "-notrks", "3,1"}, 2},
   };
   for (const auto& c : cases) {
@@ -195,7 +201,7 @@ TEST(Run, ATrackListKeepsTheTempoTrackOfAFormat1File) {
   // Its meta events as the filter copies them, none of its channel messages; it ends where the
   // input's did.
   EXPECT_EQ(to_hex(t[0]), "00 FF 51 03 07 A1 20 00 FF 03 01 41 81 00 FF 2F 00");
-  EXPECT_EQ(t[1], note + eot);   // the selected track itself, verbatim
+  EXPECT_EQ(t[1], note + eot);     // the selected track itself, verbatim
   EXPECT_EQ(r.out, "0.000000\n");  // a verbatim run parses no track for its length
   r = run_tracksnip({"-trks", "3", "-from", "240"}, in);
   EXPECT_EQ(to_hex(tracks_of(r.output)[0]), "00 FF 51 03 07 A1 20 00 FF 03 01 41 00 FF 2F 00");
@@ -228,8 +234,9 @@ TEST(Run, MissingTracksBecomeEmptyTracks) {
     run_result r = run_tracksnip(options, in);
     ASSERT_EQ(r.status, 0) << r.err;
     // From tick 1 on, the track's note is struck before the cut.
-    EXPECT_EQ(r.err, std::string("Error: track 2 is missing from the input\nError: track 3 is missing from the input\n") +
-                         (options.empty() ? "" : "warning: the cut holds no note\n"));
+    EXPECT_EQ(r.err,
+              std::string("Error: track 2 is missing from the input\nError: track 3 is missing from the input\n") +
+                  (options.empty() ? "" : "warning: the cut holds no note\n"));
     std::vector<bytes> t = tracks_of(r.output);
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[1], eot);
@@ -243,7 +250,8 @@ TEST(Run, AChunkCutShortByTheEndOfTheInputIsAnError) {
       bytes in = header(1, 2, 480) + chunk("MTrk", eot) + chunk("MTrk", note + eot, declared);
       run_result r = run_tracksnip(options, in);
       EXPECT_EQ(r.status, 1) << testing::PrintToString(options);
-      EXPECT_EQ(input_as_in(r.err), "Error: premature EOF\n  in IN, track 2, at byte " + std::to_string(in.size()) + "\n");
+      EXPECT_EQ(input_as_in(r.err),
+                "Error: premature EOF\n  in IN, track 2, at byte " + std::to_string(in.size()) + "\n");
       EXPECT_FALSE(r.wrote);
     }
 }
@@ -304,7 +312,8 @@ TEST(Run, InputErrorsSayWhere) {
   } cases[] = {
       {bytes{}, "Error: expecting MThd\n  in IN, at byte 0\n"},
       {header(0, 1, 480) + bytes{'M', 'T', 'r', 'x'}, "Error: expecting MTrk\n  in IN, track 1, at byte 17\n"},
-      {smf(1, 480, {eot, from_hex("00 90 3C 40 00 F1")}), "Error: unexpected byte: 0xf1\n  in IN, track 2, at byte 39\n"},
+      {smf(1, 480, {eot, from_hex("00 90 3C 40 00 F1")}),
+       "Error: unexpected byte: 0xf1\n  in IN, track 2, at byte 39\n"},
       {smf(0, 480, {from_hex("00 3C 40")}), "Error: unexpected running status\n  in IN, track 1, at byte 23\n"},
   };
   for (auto& c : cases) {
@@ -335,9 +344,11 @@ TEST(Run, AHandlersErrorNamesItsEventsByte) {
   for (const auto& c : cases) {
     bytes track = c.events + from_hex("0A FF 2F 00");
     bytes file = smf(1, 480, {eot, track, eot});  // the second track's events after 34 bytes
-    for (const std::vector<std::string>& options : {std::vector<std::string>{"-chns", "1"}, {"-chns", "1", "-from", "1"}}) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-chns", "1"}, {"-chns", "1", "-from", "1"}}) {
       run_result r = run_tracksnip(options, file);
-      EXPECT_EQ(input_as_in(r.err), "Error: delta time too large\n  in IN, track 2, at byte " + std::to_string(34 + c.at) + "\n")
+      EXPECT_EQ(input_as_in(r.err),
+                "Error: delta time too large\n  in IN, track 2, at byte " + std::to_string(34 + c.at) + "\n")
           << c.name << " " << testing::PrintToString(options);
     }
     // A split in two pieces, whose error comes back as a value.
@@ -345,14 +356,16 @@ TEST(Run, AHandlersErrorNamesItsEventsByte) {
     tracksnip::options split;
     split.channels = {1};
     split.every = tracksnip::options::piece_length{tracksnip::options::piece_length::ticks, 536870912};
-    tracksnip::result pieces = tracksnip::cut_pieces(split, in.path, (std::filesystem::temp_directory_path() / "tracksnip-never-%d.mid").string());
+    tracksnip::result pieces = tracksnip::cut_pieces(
+        split, in.path, (std::filesystem::temp_directory_path() / "tracksnip-never-%d.mid").string());
     ASSERT_TRUE(pieces.error) << c.name;
     EXPECT_EQ(pieces.error->message, "delta time too large") << c.name;
     EXPECT_EQ(pieces.error->track, 2) << c.name;
     EXPECT_EQ(pieces.error->offset, 34 + c.at) << c.name;
     EXPECT_TRUE(pieces.pieces.empty()) << c.name;
     run_result r = run_tracksnip({"-chns", "1", "-from", "1"}, smf(0, 480, {track}));  // the first track read once
-    EXPECT_EQ(input_as_in(r.err), "Error: delta time too large\n  in IN, track 1, at byte " + std::to_string(22 + c.at) + "\n")
+    EXPECT_EQ(input_as_in(r.err),
+              "Error: delta time too large\n  in IN, track 1, at byte " + std::to_string(22 + c.at) + "\n")
         << c.name;
   }
 }
@@ -362,7 +375,7 @@ TEST(Run, AHandlersErrorNamesItsEventsByte) {
 // error; an error of the reader comes without them, as the reading for the maps alone would
 // meet it before the copy. The first error met ends the reading, at its event's byte.
 TEST(Run, TheFirstTrackReadOnceSaysWhatTwoReadingsSay) {
-  const bytes illegal = from_hex("00 C0 05 00 90 C8 40");  // note 200: a warning
+  const bytes illegal = from_hex("00 C0 05 00 90 C8 40");                                   // note 200: a warning
   const bytes too_far = from_hex("00 90 3C 40 FF FF FF 7F 91 3C 40 FF FF FF 7F 90 3E 40");  // a delta past 2^28
   const bytes bad_end = from_hex("00 F1");
   struct {

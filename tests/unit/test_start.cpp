@@ -56,8 +56,9 @@ TEST(SetUp, TimedTextIsNotCarriedToTheStart) {
 TEST(SetUp, TimedTextOfTheTempoTrackAndOfEachPiece) {
   bytes conductor = from_hex("00 FF 51 03 07 A1 20");
   for (int i = 0; i < 4; i++)
-    conductor = conductor + from_hex(i == 0 ? "00" : "83 60") + from_hex("FF 06 01") + bytes{static_cast<unsigned char>('A' + i)} +
-                from_hex("00 FF 05 01") + bytes{static_cast<unsigned char>('a' + i)};
+    conductor = conductor + from_hex(i == 0 ? "00" : "83 60") + from_hex("FF 06 01") +
+                bytes{static_cast<unsigned char>('A' + i)} + from_hex("00 FF 05 01") +
+                bytes{static_cast<unsigned char>('a' + i)};
   bytes song = smf(1, 480, {conductor + eot, from_hex("00 90 3C 40 8E 00 80 3C 00") + eot});
   const std::string from_960 =
       "00 FF 51 03 07 A1 20 00 FF 06 01 43 00 FF 05 01 63 83 60 FF 06 01 44 00 FF 05 01 64 00 FF 2F 00";
@@ -101,8 +102,7 @@ TEST(Chase, OnlyWhatStillHoldsAtTheStart) {
       {"the last of each channel-mode message", "00 B0 79 00 00 B0 7B 00 00 B0 7E 01 00 B0 79 00 00 B0 7B 00",
        "00 B0 7E 01 00 B0 79 00 00 B0 7B 00"},
       {"a bank select before a program change stays with it",
-       "00 B0 00 01 00 B0 20 02 00 C0 05 00 B0 00 03 00 B0 00 04",
-       "00 B0 00 01 00 B0 20 02 00 C0 05 00 B0 00 04"},
+       "00 B0 00 01 00 B0 20 02 00 C0 05 00 B0 00 03 00 B0 00 04", "00 B0 00 01 00 B0 20 02 00 C0 05 00 B0 00 04"},
       {"a bank select superseded before the program change", "00 B0 00 01 00 B0 00 02 00 C0 05",
        "00 B0 00 02 00 C0 05"},
       {"the last pitch bend", "00 E0 00 50 00 E0 7F 7F", "00 E0 7F 7F"},
@@ -176,19 +176,27 @@ TEST(Restrike, NotesSoundingAtTheStartAreStruckAgain) {
       {"not a note switched off exactly at the start", restrike,
        "00 90 3C 5A 83 60 80 3C 00 00 90 3E 40 83 60 80 3E 00", "00 90 3E 40 83 60 80 3E 00"},
       {"nor one switched off by a note-on of velocity 0", restrike, "00 90 3C 5A 83 60 90 3C 00", ""},
-      {"a note struck again at the start replaces its re-strike", restrike,
-       "00 90 3C 5A 83 60 90 3C 30 83 60 80 3C 00", "00 90 3C 30 83 60 80 3C 00"},
-      {"a note ended and struck again at the start", restrike,
-       "00 90 3C 5A 83 60 80 3C 00 00 90 3C 30 83 60 80 3C 00", "00 90 3C 30 83 60 80 3C 00"},
-      {"switched off at the end bound", {"-restrike", "-from", "480", "-to", "960"}, "00 90 3C 5A 8B 20 80 3C 00",
+      {"a note struck again at the start replaces its re-strike", restrike, "00 90 3C 5A 83 60 90 3C 30 83 60 80 3C 00",
+       "00 90 3C 30 83 60 80 3C 00"},
+      {"a note ended and struck again at the start", restrike, "00 90 3C 5A 83 60 80 3C 00 00 90 3C 30 83 60 80 3C 00",
+       "00 90 3C 30 83 60 80 3C 00"},
+      {"switched off at the end bound",
+       {"-restrike", "-from", "480", "-to", "960"},
+       "00 90 3C 5A 8B 20 80 3C 00",
        "00 90 3C 5A 83 60 80 3C 00"},
       {"nothing in a track that ends before the start", restrike, "00 90 3C 5A", ""},
-      {"only on the channels copied", {"-restrike", "-from", "480", "-chns", "2"},
-       "00 90 3C 5A 00 91 40 30 87 40 80 3C 00 00 81 40 00", "00 91 40 30 83 60 81 40 00"},
-      {"with -chase, a key pressure follows its note", {"-chase", "-restrike", "-from", "480"},
-       "00 90 3C 5A 00 A0 3C 20 00 B0 07 64 87 40 80 3C 00", "00 B0 07 64 00 90 3C 5A 00 A0 3C 20 83 60 80 3C 00"},
-      {"and goes with it when the note ends at the start", {"-chase", "-restrike", "-from", "480"},
-       "00 90 3C 5A 00 A0 3C 20 83 60 80 3C 00", ""},
+      {"only on the channels copied",
+       {"-restrike", "-from", "480", "-chns", "2"},
+       "00 90 3C 5A 00 91 40 30 87 40 80 3C 00 00 81 40 00",
+       "00 91 40 30 83 60 81 40 00"},
+      {"with -chase, a key pressure follows its note",
+       {"-chase", "-restrike", "-from", "480"},
+       "00 90 3C 5A 00 A0 3C 20 00 B0 07 64 87 40 80 3C 00",
+       "00 B0 07 64 00 90 3C 5A 00 A0 3C 20 83 60 80 3C 00"},
+      {"and goes with it when the note ends at the start",
+       {"-chase", "-restrike", "-from", "480"},
+       "00 90 3C 5A 00 A0 3C 20 83 60 80 3C 00",
+       ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(cut_track(c.options, c.in), c.out.empty() ? "00 FF 2F 00" : c.out + " 00 FF 2F 00") << c.rule;

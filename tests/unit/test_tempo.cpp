@@ -5,21 +5,25 @@
 #include <cmath>
 #include <limits>
 
+#include "cli/options.h"
+#include "cut/run.h"
+#include "cut/time_bounds.h"
 #include "helpers.h"
 #include "smf/event.h"
 #include "smf/input.h"
 #include "tempo/prescan.h"
 #include "tempo/tempo_map.h"
-#include "cut/time_bounds.h"
-#include "cli/options.h"
 #include "tracksnip/tracksnip.h"
-#include "cut/run.h"
 
 using namespace tracksnip;
 
 static bytes tempo_event(uint32_t delta, uint32_t usec) {
-  return vlq(delta) + bytes{0xFF, 0x51, 0x03, static_cast<unsigned char>(usec >> 16),
-                            static_cast<unsigned char>(usec >> 8), static_cast<unsigned char>(usec)};
+  return vlq(delta) + bytes{0xFF,
+                            0x51,
+                            0x03,
+                            static_cast<unsigned char>(usec >> 16),
+                            static_cast<unsigned char>(usec >> 8),
+                            static_cast<unsigned char>(usec)};
 }
 
 static const bytes eot = from_hex("00 FF 2F 00");
@@ -107,8 +111,7 @@ TEST_F(TempoMap, SmpteDivisionCountsFrames) {
 TEST_F(TempoMap, NoTimeScale) {
   for (int d : {0, 0xE700}) {
     use_division(d);
-    EXPECT_EQ(fatal_message([&] { map.seconds_to_tick(ns(0)); }),
-              (ended{"the division gives no time scale", -1}));
+    EXPECT_EQ(fatal_message([&] { map.seconds_to_tick(ns(0)); }), (ended{"the division gives no time scale", -1}));
     EXPECT_EQ(time_text(map, 1000), "0.000000000");
   }
   use_division(0);
@@ -129,8 +132,7 @@ static std::vector<tempo_segment> prescan(const bytes& data, int64_t at = 0, int
 }
 
 TEST(Prescan, RecordsTheFirstTracksTempoEventsAndReturns) {
-  bytes first = tempo_event(0, 400000) + tempo_event(960, 600000) + tempo_event(960, 800000) +
-                eot;
+  bytes first = tempo_event(0, 400000) + tempo_event(960, 600000) + tempo_event(960, 800000) + eot;
   bytes file = smf(1, 480, {first, tempo_event(0, 100000) + eot});
   int64_t left_at = 0;
   std::vector<tempo_segment> s = prescan(file, 14, &left_at);
@@ -147,8 +149,8 @@ TEST(Prescan, ChannelMessagesUnderRunningStatus) {
     EXPECT_EQ(s[1].tick, 480);
     EXPECT_TRUE(s[1].units == 500000 * 480);
   }
-  std::vector<tempo_segment> s = prescan(
-      chunk("MTrk", from_hex("00 C0 05 10 06 00 F0 01 F7 00 F7 01 00") + tempo_event(0, 1000000)));
+  std::vector<tempo_segment> s =
+      prescan(chunk("MTrk", from_hex("00 C0 05 10 06 00 F0 01 F7 00 F7 01 00") + tempo_event(0, 1000000)));
   EXPECT_EQ(s[1].tick, 16);
 }
 
@@ -157,8 +159,7 @@ TEST(Prescan, ShortTempoEventReadsOnlyItsBytes) {
 }
 
 TEST(Prescan, SharesTheParsersErrors) {
-  EXPECT_EQ(fatal_message([] { prescan(chunk("MTrk", from_hex("00 F4"))); }),
-            (ended{"unexpected byte: 0xf4", 9}));
+  EXPECT_EQ(fatal_message([] { prescan(chunk("MTrk", from_hex("00 F4"))); }), (ended{"unexpected byte: 0xf4", 9}));
 }
 
 TEST(Prescan, InputEndingAfterTheHeader) { EXPECT_EQ(prescan(bytes{}).size(), 1u); }
@@ -246,7 +247,7 @@ TEST(Bounds, SecondsAreExactTimesOfTicks) {
       {480, rubato, {"-tosec", "4.155419999"}, -1, 3499, "4.154170\n"},
       {0xE350, {}, {"-tosec", "0.015015"}, -1, 36, "0.015015\n"},  // 29.97 frames of 80 ticks
       {0xE350, {}, {"-fromsec", "1.001", "-tosec", "10.01"}, 2400, 24000, "9.009000\n"},
-      {0xE728, {}, {"-tosec", "0.029"}, -1, 29, "0.029000\n"},  // 25 frames of 40 ticks
+      {0xE728, {}, {"-tosec", "0.029"}, -1, 29, "0.029000\n"},    // 25 frames of 40 ticks
       {0xE864, {}, {"-tosec", "0.02375"}, -1, 57, "0.023750\n"},  // 24 frames of 100 ticks
   };
   for (const auto& c : cases) {
@@ -298,8 +299,7 @@ TEST(Bounds, SecondsFollowTheFirstTracksTempo) {
 
 TEST(Bounds, ReplaceModeUsesTheDefaultTempo) {
   bytes first = tempo_event(0, 1000000) + eot;
-  run_result r = run_tracksnip({"-replace", "0,0,0", "-from", "0", "-to", "960"},
-                               smf(0, 480, {first}));
+  run_result r = run_tracksnip({"-replace", "0,0,0", "-from", "0", "-to", "960"}, smf(0, 480, {first}));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "1.000000\n");
 }

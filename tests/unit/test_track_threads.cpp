@@ -18,7 +18,8 @@ bytes track_of(size_t n) {
   for (size_t k = 1;; k++) {  // the bytes of the text's length
     size_t text = data - 3 - k - 4;
     bytes length = vlq(static_cast<uint32_t>(text));
-    if (length.size() == k) return chunk("MTrk", from_hex("00 FF 01") + length + bytes(text, 'x') + from_hex("00 FF 2F 00"));
+    if (length.size() == k)
+      return chunk("MTrk", from_hex("00 FF 01") + length + bytes(text, 'x') + from_hex("00 FF 2F 00"));
   }
 }
 
