@@ -1,16 +1,17 @@
 # bash completion for tracksnip                                   -*- shell-script -*-
 #
 # Completes the option names, MIDI files (.mid .midi .rmi .kar, and folders) for the file
-# arguments, and after -trks/-notrks and -chns/-nochns the track and channel numbers of the
-# MIDI file already on the command line, as `tracksnip -list -json FILE` reports them.
+# arguments, after -trks/-notrks and -chns/-nochns the track and channel numbers and after
+# -frommarker/-tomarker the marker names of the MIDI file already on the command line, as
+# `tracksnip -list -json FILE` reports them, and after -every the units of a length.
 # Works in plain bash; uses bash-completion's _filedir when it is loaded.
 
 _tracksnip_value_options='-trks -notrks -chns -nochns -from -to -fromsec -tosec -frombeat -tobeat
   -frombar -tobar -frommarker -tomarker -every -replace'
 _tracksnip_flag_options='-h --help -ver --version -list -json -chase -restrike -trim -nofiller'
 
-# Reads the JSON listing on standard input and prints "t<TAB>number<TAB>name" for each track
-# and "c<TAB>number" for each channel used by any track. A small scanner rather than a pattern
+# Reads the JSON listing on standard input and prints "t<TAB>number<TAB>name" for each track,
+# "c<TAB>number" for each channel used by any track and "m<TAB>text" for each marker name. A small scanner rather than a pattern
 # search, so that a "number" or "channels" key inside a string or a nested object is not taken.
 # shellcheck disable=SC2016 # awk's own $0, not the shell's
 _tracksnip_json_awk='
@@ -21,6 +22,9 @@ function value(v, quoted) {
     if (key[3] == "name" && quoted) tname = v
   } else if (d == 4 && tracks(4) && type[4] == "[" && under[4] == "channels" && !quoted && v ~ /^[0-9]+$/)
     chan[v + 0] = 1
+  else if (d == 3 && type[1] == "{" && type[2] == "[" && under[2] == "markers" && type[3] == "{" && key[3] == "text" && quoted && !(v in seen)) {
+    seen[v] = 1; printf "m\t%s\n", v
+  }
 }
 {
   n = length($0); i = 1
@@ -162,6 +166,28 @@ _tracksnip() {
             else
                 ((${#channels[@]})) || channels=({1..16})
                 _tracksnip_numbers "$cur" "${channels[@]}"
+            fi
+            return 0
+            ;;
+        -frommarker | -tomarker)
+            local want text quoted
+            want=$(_tracksnip_dequote "$cur")
+            if input=$(_tracksnip_input); then
+                while IFS=$'\t' read -r kind text; do
+                    [[ $kind == m && $text == "$want"* ]] || continue
+                    printf -v quoted '%q' "$text"
+                    COMPREPLY+=("$quoted")
+                done < <(_tracksnip_listing "$input")
+            fi
+            return 0
+            ;;
+        -every)
+            # A number, then its unit; or minutes and seconds, which take none.
+            if [[ $cur =~ ^[0-9]+(\.[0-9]*)?([a-z]*)$ ]]; then
+                local number=${cur%"${BASH_REMATCH[2]}"} unit
+                for unit in s bars beats ticks; do
+                    [[ $unit == "${BASH_REMATCH[2]}"* ]] && COMPREPLY+=("$number$unit")
+                done
             fi
             return 0
             ;;

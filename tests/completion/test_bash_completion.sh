@@ -63,7 +63,13 @@ run_cases() {
     check "1,10" tracksnip song.mid -chns 1,1
     # free values get nothing, and a value is not taken for the input
     check "" tracksnip song.mid -fromsec ""
-    check "" tracksnip song.mid -every 1
+    check "1bars 1beats 1s 1ticks" tracksnip song.mid -every 1
+    check "2.5bars 2.5beats" tracksnip -every 2.5b
+    check "" tracksnip -every 1:3
+    # marker names of the file on the line, each once, quoted for the shell
+    check "Chorus Verse\\ 1" tracksnip song.mid -frommarker ""
+    check "Verse\\ 1" tracksnip -tomarker ^V song.mid
+    check "" tracksnip bad.mid -frommarker ""
     check "" tracksnip -frommarker song.mid -trks ""
     # fallback when the listing fails: no track numbers, channels 1 to 16
     check "" tracksnip bad.mid -trks ""

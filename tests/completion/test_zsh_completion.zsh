@@ -72,6 +72,8 @@ check '1 2 3' 'tracksnip -trim my\ song.mid -notrks '
 check '1 3' 'tracksnip song.mid -trks 2,'
 check '1 10 2' 'tracksnip song.mid out.mid -nochns '
 check '' 'tracksnip song.mid -fromsec '
+check '8bars 8beats 8s 8ticks' 'tracksnip song.mid -every 8'
+check 'Chorus Verse\ 1' 'tracksnip song.mid -frommarker '
 check '' 'tracksnip bad.mid -trks '
 check '1 10 11 12 13 14 15 16 2 3 4 5 6 7 8 9' 'tracksnip bad.mid -chns '
 print -r -- "$pass passed, $fail failed"
