@@ -34,11 +34,7 @@ struct given_bounds {
   std::optional<bound::bar> frombar, tobar;
   std::optional<std::string> frommarker, tomarker;
 
-  // One end's bound, from whichever option gave it. (GCC 12 takes the marker's text in a bound
-  // moved into the optional for one that may be uninitialized, in optimised builds with the
-  // sanitizers: it is not.)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+  // One end's bound, from whichever option gave it.
   std::optional<bound> resolve(bool start) const {
     const auto& sec = start ? fromsec : tosec;
     const auto& beat = start ? frombeat : tobeat;
@@ -52,7 +48,6 @@ struct given_bounds {
     if (tick) return bound{bound::ticks{*tick}};
     return std::nullopt;
   }
-#pragma GCC diagnostic pop
 };
 
 void set_option(options& o, given_bounds& b, const std::string& name, const std::string& value) {
