@@ -68,6 +68,13 @@ std::string strip(const std::vector<uint64_t>& counts, uint64_t busiest) {
   return out;
 }
 
+// What the characters stand for: "(space: no note; . : - = + * # % @: more notes, @ the busiest)".
+std::string legend() {
+  std::string levels;
+  for (const char* c = densities + 1; *c; c++) levels += std::string(levels.empty() ? "" : " ") + *c;
+  return "      (space: no note; " + levels + ": more notes, " + levels.back() + " the busiest)\n";
+}
+
 }  // namespace
 
 std::string activity_section(const listing& file) {
@@ -84,7 +91,7 @@ std::string activity_section(const listing& file) {
   std::string out = heading(s, busiest) + ruler(s);
   for (size_t i = 0; i < file.tracks.size(); i++)
     out += right_aligned(std::to_string(file.tracks[i].number), 4) + " |" + strip(counts[i], busiest) + "|\n";
-  return out;
+  return out + legend();
 }
 
 }  // namespace tracksnip

@@ -2,6 +2,8 @@
 // beat; seconds are null without a time scale, bar and beat without bars.
 #include "listing/json_listing.h"
 
+#include <string>
+
 #include "common/json.h"
 #include "listing/names.h"
 #include "smf/header.h"
@@ -150,7 +152,10 @@ void track(json_writer& j, const listing& file, const track_facts& t) {
     optional_string(j, program_name(p.channel, p.program));
     j.key("tick").number(int64_t{p.tick}).end_object();
   }
-  j.end_array().key("notes").number(t.notes);
+  j.end_array().key("notes").number(t.notes).key("notes_per_channel").begin_object();
+  for (int c = 0; c < 16; c++)
+    if (int64_t n = t.channel_notes[static_cast<size_t>(c)]) j.key(std::to_string(c + 1)).number(n);
+  j.end_object();
   bool notes = t.notes > 0;
   j.key("lowest");
   optional_string(j, notes ? std::optional(note_name(t.lowest)) : std::nullopt);
@@ -170,7 +175,7 @@ void track(json_writer& j, const listing& file, const track_facts& t) {
     else
       j.null();
   }
-  j.key("end");
+  j.key("lyrics").number(t.lyric_events + t.karaoke_texts).key("end");
   time_object(j, file, t.end);
   j.key("end_of_track").boolean(t.end_of_track).key("error");
   optional_string(j, t.error.empty() ? std::nullopt : std::optional(t.error));

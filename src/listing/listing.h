@@ -2,6 +2,7 @@
 // markers and key signatures of every track, a summary of each track, and what went wrong.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,12 +43,15 @@ struct track_facts {
   std::optional<std::string> name;  // the bytes of its first track name (meta 0x03)
   uint16_t channels = 0;            // bit c: a channel message on channel c (from 0)
   std::vector<program_use> programs;
-  int64_t notes = 0;  // note-ons with a velocity above 0
+  int64_t notes = 0;                        // note-ons with a velocity above 0
+  std::array<int64_t, 16> channel_notes{};  // those notes by channel (from 0)
   int lowest = 0, highest = 0;
   int32_t first_note = 0, last_note = 0;  // these four hold once notes is above 0
   int32_t end = 0;                        // the time of the last event read
   bool end_of_track = false;
   bool events_after_end = false;
+  int64_t lyric_events = 0;            // meta 0x05
+  int64_t karaoke_texts = 0;           // text events (meta 0x01) of a karaoke track but its "@" header lines
   std::vector<activity_run> activity;  // in the order of the notes
   std::string error;                   // why the reading stopped early; empty when it did not
 };

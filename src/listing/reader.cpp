@@ -62,7 +62,7 @@ class track_reader {
   void chanmessage(int status, int c1, int c2) {
     int channel = status & 0x0F;
     track.channels |= static_cast<uint16_t>(1u << channel);
-    if ((status & 0xF0) == 0x90 && c2 > 0) note_on(c1);
+    if ((status & 0xF0) == 0x90 && c2 > 0) note_on(channel, c1);
     if ((status & 0xF0) == 0xC0) program_change(channel, c1);
   }
   void metaevent(int type) {
@@ -70,6 +70,8 @@ class track_reader {
       case 0x03:
         if (!track.name) track.name = text();
         break;
+      case 0x01: text_event(); break;
+      case 0x05: track.lyric_events++; break;
       case 0x06: row.markers.push_back(marker{now, track.number, text()}); break;
       case 0x59:
         row.keys.push_back(key_signature{now, track.number, static_cast<int8_t>(msg.byte_at(0)), msg.byte_at(1) == 1});
@@ -78,16 +80,21 @@ class track_reader {
     }
   }
   void sysex() {}
+  // A karaoke track is one that holds an "@" header line; its other text events are the words.
+  void keep_karaoke_texts() {
+    if (!karaoke) track.karaoke_texts = 0;
+  }
 
   int32_t now = 0;
 
  private:
-  void note_on(int note) {
+  void note_on(int channel, int note) {
     if (track.notes == 0) {
       track.first_note = now;
       track.lowest = track.highest = note;
     }
     track.notes++;
+    track.channel_notes[static_cast<size_t>(channel)]++;
     track.last_note = now;
     track.lowest = std::min(track.lowest, note);
     track.highest = std::max(track.highest, note);
@@ -98,6 +105,12 @@ class track_reader {
       track.activity.back().notes++;
     else
       track.activity.push_back(activity_run{unit, 1});
+  }
+  void text_event() {
+    if (msg.size() > 0 && msg.byte_at(0) == '@')
+      karaoke = true;
+    else
+      track.karaoke_texts++;
   }
   void program_change(int channel, int program) {
     size_t seen = static_cast<size_t>(channel * 256 + program);
@@ -112,6 +125,7 @@ class track_reader {
   track_facts& track;
   activity_clock clock;
   std::bitset<16 * 256> programs_seen;  // channel * 256 + program
+  bool karaoke = false;                 // an "@" header line seen
 };
 
 template <class Report>
@@ -170,6 +184,7 @@ after_track read_track(smf_input& in, message_buffer& msg, const listing& file, 
     track.end = reader.now;
     track.error = chunk_end < 0 ? e.message : e.message + " at tick " + std::to_string(reader.now);
   }
+  reader.keep_karaoke_texts();
   report_track(row);
   if (chunk_end < 0) return after_track::stopped;
   if (chunk_end > in.total_size()) return after_track::input_ended;

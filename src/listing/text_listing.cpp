@@ -106,7 +106,8 @@ std::string tempo_line(const listing& file) {
   const tempo_segment& start = s[first_change - 1];
   std::string text = bpm_text(start.tempo);
   if (s.size() == 1) text += " (no tempo event)";
-  size_t changes = s.size() - first_change;
+  size_t changes = 0;  // tempo events that set the tempo in force are none
+  for (size_t i = first_change; i < s.size(); i++) changes += s[i].tempo != s[i - 1].tempo;
   if (changes > 0) {
     auto [slowest, fastest] =
         std::minmax_element(s.begin() + static_cast<long>(first_change - 1), s.end(),
@@ -127,7 +128,12 @@ std::string meter_line(const listing& file) {
   bool bars = file.bars.has_bars();
   if (bars && meters.size() == 1 && !meters[0].stated) return line("Meter", "4/4 (no time signature)");
   std::vector<std::string> items;
+  const meter* in_force = nullptr;
   for (const meter& m : meters) {
+    if (in_force && m.stated == in_force->stated && m.numerator == in_force->numerator &&
+        m.denominator == in_force->denominator)
+      continue;
+    in_force = &m;
     std::string text = std::to_string(m.numerator) + "/" + std::to_string(m.denominator);
     if (bars)
       items.push_back(text + " from bar " + std::to_string(m.bar) + (m.stated ? "" : " (no time signature)"));
@@ -163,6 +169,20 @@ std::string marker_lines(const listing& file) {
     label = "";
   }
   return out;
+}
+
+std::string count_text(int64_t n, const std::string& thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+std::string lyrics_line(const listing& file) {
+  int64_t lyrics = 0, texts = 0;
+  for (const track_facts& t : file.tracks) {
+    lyrics += t.lyric_events;
+    texts += t.karaoke_texts;
+  }
+  if (lyrics == 0 && texts == 0) return line("Lyrics", "none");
+  return line("Lyrics", count_text(lyrics, "lyric event") + ", " + count_text(texts, "karaoke text"));
 }
 
 std::string program_text(const program_use& p) {
@@ -219,8 +239,8 @@ std::string warning_section(const listing& file) {
 
 std::string text_listing(const listing& file) {
   std::string out = file_line(file);
-  out +=
-      format_line(file) + length_line(file) + tempo_line(file) + meter_line(file) + key_line(file) + marker_lines(file);
+  out += format_line(file) + length_line(file) + tempo_line(file) + meter_line(file) + key_line(file) +
+         marker_lines(file) + lyrics_line(file);
   if (!file.tracks.empty()) out += "\n" + track_rows(file);
   return out + activity_section(file) + warning_section(file);
 }

@@ -70,6 +70,13 @@ CASES = [
                   "programs": [{"channel": 1, "program": 40, "name": "Violin", "tick": 0},
                                {"channel": 1, "program": 41, "name": "Viola", "tick": 10},
                                {"channel": 10, "program": 0, "name": "drums", "tick": 10}]}]}),
+    ("notes by channel, lyrics and karaoke texts",
+     smf(1, 480, track(meta(0, 0x01, b"@KMIDI KARAOKE FILE"), meta(0, 0x01, b"not a header"), eot()),
+         track(meta(0, 0x01, b"@TSong"), meta(0, 0x01, b"\\Hel"), meta(0, 0x05, b"lo"), note(0, 60, 9), note(0, 61, 1),
+               note(10, 62, 9), note(0, 63, 2, 0), eot()),
+         track(meta(0, 0x01, b"a comment"), meta(0, 0x05, b"la"), note(0, 64, 15), eot())), 0,
+     {"tracks": [{"notes_per_channel": {}, "lyrics": 1}, {"notes_per_channel": {"2": 1, "10": 2}, "lyrics": 2},
+                 {"notes_per_channel": {"16": 1}, "lyrics": 1}]}),
     ("names and texts outside UTF-8",
      smf(1, 480, track(meta(0, 0x03, b"Caf\xe9 \xc3\xa9 \x01\""), meta(0, 0x06, b"\xff\xfe"), eot())), 0,
      {"tracks": [{"name": "Caf\u00e9 \u00e9 \u0001\""}], "markers": [{"text": "\u00ff\u00fe"}]}),
@@ -126,6 +133,8 @@ class Listing(TempDirTest):
                 self.assertEqual((got_status, err), (status, ""))
                 self.assertFacts(facts, got)
                 self.assertEqual(got["file"], path)
+                if status == 0:
+                    self.judge_by_mido(load(path), got)
                 raw = run(["-list", "-json", path])[1]
                 raw.decode("utf-8")  # valid UTF-8 whatever the file's bytes
                 text_status, text, _ = run(["-list", path])
@@ -178,6 +187,15 @@ class Listing(TempDirTest):
             self.assertEqual(listed["name"], file_text(names[0].encode("latin-1")) if names else None)
             notes = [(tick, m.note) for tick, m in absolute(t) if m.type == "note_on" and m.velocity > 0]
             self.assertEqual(listed["notes"], len(notes))
+            per_channel = {}
+            for m in t:
+                if m.type == "note_on" and m.velocity > 0:
+                    per_channel[str(m.channel + 1)] = per_channel.get(str(m.channel + 1), 0) + 1
+            self.assertEqual(listed["notes_per_channel"], per_channel)
+            texts = [m.text for m in t if m.type == "text"]
+            karaoke = any(text.startswith("@") for text in texts)
+            words = sum(1 for m in t if m.type == "lyrics") + sum(1 for text in texts if karaoke and text[:1] != "@")
+            self.assertEqual(listed["lyrics"], words)
             self.assertEqual(listed["channels"], sorted({m.channel + 1 for m in t if not m.is_meta and hasattr(m, "channel")}))
             if notes:
                 self.assertEqual((listed["first"]["tick"], listed["last"]["tick"]), (notes[0][0], notes[-1][0]))

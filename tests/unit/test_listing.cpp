@@ -53,6 +53,7 @@ TEST(TextListing, ASmallFile) {
             "Key      D major at 1:1\n"
             "Markers  1:1       0:00.000  Intro\n"
             "         2:1       0:01.500  Verse\n"
+            "Lyrics   none\n"
             "\n"
             " Trk Name                Channels     Notes Low  High First      Last\n"
             "   1 Tempo? Map          -                0 -    -    -          -\n"
@@ -66,6 +67,7 @@ TEST(TextListing, ASmallFile) {
             "   1 |  |\n"
             "   2 |@-|\n"
             "   3 |- |\n"
+            "      (space: no note; . : - = + * # % @: more notes, @ the busiest)\n"
             "\n"
             "Warnings\n"
             "  track 3: unexpected byte: 0xf4 at tick 10\n");
@@ -88,6 +90,81 @@ TEST(TextListing, PositionsAndTimesAsTheDivisionGivesThem) {
     EXPECT_NE(text.find(c.length), std::string::npos) << text;
     EXPECT_NE(text.find(c.row), std::string::npos) << text;
   }
+}
+
+static bytes time_signature(uint32_t delta, int numerator, int power) {
+  return vlq(delta) +
+         bytes{0xFF, 0x58, 0x04, static_cast<unsigned char>(numerator), static_cast<unsigned char>(power), 0x18, 0x08};
+}
+
+static bytes tempo(uint32_t delta, uint32_t us_per_quarter) {
+  return vlq(delta) + bytes{0xFF,
+                            0x51,
+                            0x03,
+                            static_cast<unsigned char>(us_per_quarter >> 16),
+                            static_cast<unsigned char>(us_per_quarter >> 8),
+                            static_cast<unsigned char>(us_per_quarter)};
+}
+
+// The line of a listing that starts with label.
+static std::string line_of(const std::string& text, const std::string& label) {
+  size_t at = text.find("\n" + label);
+  if (at == std::string::npos) return "";
+  return text.substr(at + 1, text.find('\n', at + 1) - at);
+}
+
+TEST(TextListing, OneItemPerChangeOfMeterOrTempo) {
+  struct {
+    const char* name;
+    int division;
+    bytes first;
+    const char *label, *line;
+  } cases[] = {
+      {"a meter stated again at a bar", 480, time_signature(0, 6, 2) + time_signature(2880, 6, 2) + eot, "Meter",
+       "Meter    6/4 from bar 1\n"},
+      {"a meter stated again inside a bar, then a new one", 480,
+       time_signature(0, 6, 2) + time_signature(100, 6, 2) + time_signature(2880, 3, 2) + time_signature(1440, 3, 2) +
+           eot,
+       "Meter", "Meter    6/4 from bar 1, 3/4 from bar 3\n"},
+      {"4/4 stated where it was only assumed", 480, time_signature(1920, 4, 2) + eot, "Meter",
+       "Meter    4/4 from bar 1 (no time signature), 4/4 from bar 2\n"},
+      {"a meter stated again without bars", 0xE728, time_signature(0, 3, 2) + time_signature(500, 3, 2) + eot, "Meter",
+       "Meter    3/4 at 0:00.000\n"},
+      {"equal tempos", 480, tempo(0, 500000) + tempo(480, 500000) + tempo(480, 500000) + eot, "Tempo",
+       "Tempo    120 BPM\n"},
+      {"one real change among equal tempos", 480,
+       tempo(0, 600000) + tempo(480, 600000) + tempo(480, 500000) + tempo(480, 500000) + tempo(0, 500000) + eot,
+       "Tempo", "Tempo    100 BPM, then 1 change, 100 to 120 BPM\n"},
+      {"a tempo set back", 480, tempo(0, 500000) + tempo(480, 1000000) + tempo(480, 500000) + eot, "Tempo",
+       "Tempo    120 BPM, then 2 changes, 60 to 120 BPM\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(line_of(text_of(smf(1, c.division, {c.first})), c.label), c.line) << c.name;
+}
+
+TEST(TextListing, LyricsAndKaraokeTexts) {
+  bytes karaoke_words = meta(0, 0x01, "@LENGL") + meta(0, 0x01, "@TA Song") + meta(10, 0x01, "\\Ma") +
+                        meta(10, 0x01, "ry ") + meta(10, 0x01, "/had");
+  struct {
+    const char* name;
+    std::vector<bytes> tracks;
+    const char* line;
+  } cases[] = {
+      {"no words", {eot}, "Lyrics   none\n"},
+      {"text events outside a karaoke track",
+       {meta(0, 0x01, "a comment") + meta(0, 0x01, "another") + eot},
+       "Lyrics   none\n"},
+      {"lyric events of two tracks",
+       {meta(0, 0x05, "La") + meta(10, 0x05, "la") + eot, meta(0, 0x03, "Voice") + meta(5, 0x05, "Oh") + eot},
+       "Lyrics   3 lyric events, 0 karaoke texts\n"},
+      {"a karaoke track, and a text in another track",
+       {meta(0, 0x01, "@KMIDI KARAOKE FILE") + meta(0, 0x01, "Words") + eot, karaoke_words + eot,
+        meta(0, 0x01, "a comment") + eot},
+       "Lyrics   0 lyric events, 4 karaoke texts\n"},
+      {"one of each, the word before the header line",
+       {meta(0, 0x01, "Hey") + meta(0, 0x01, "@T Title") + meta(0, 0x05, "you") + eot},
+       "Lyrics   1 lyric event, 1 karaoke text\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(line_of(text_of(smf(1, 480, c.tracks)), "Lyrics"), c.line) << c.name;
 }
 
 TEST(TextListing, EveryLineFitsEightyColumns) {
