@@ -1,11 +1,13 @@
 // libFuzzer target: one whole tracksnip run in memory through the library. The first two bytes
-// choose options from a table (both are used, so options combine); the rest is the input file.
+// choose options from a table (both are used, so options combine, but for a pair that gives one
+// end two bounds, which the first alone stands for); the rest is the input file.
 // Each run checks what it cheaply can: the status is one the program has, a failed run leaves no
 // output, and a complete output is a file that tracksnip reads again. The input is also listed
 // (as text or JSON, by the first byte), and so is a filtered output, which lists as undamaged.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,8 @@ const std::vector<option_set> option_table = {
     {{"-trim", "-nofiller", "-notrks", "2", "-nochns", "1"}, true},
 };
 
-tracksnip::options parse(const std::vector<std::string>& options) {
+// The options of a command line, or none for one the command line refuses.
+std::optional<tracksnip::options> parse_if_valid(const std::vector<std::string>& options) {
   std::vector<std::string> args{"tracksnip"};
   args.insert(args.end(), options.begin(), options.end());
   args.push_back("in.mid");
@@ -48,8 +51,14 @@ tracksnip::options parse(const std::vector<std::string>& options) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   tracksnip::parse_result p = tracksnip::parse_command_line(static_cast<int>(argv.size()), argv.data());
-  if (!p.proceed) std::abort();  // every pair of entries of the table is a valid command line
+  if (!p.proceed) return std::nullopt;
   return p.opts;
+}
+
+tracksnip::options parse(const std::vector<std::string>& options) {
+  std::optional<tracksnip::options> o = parse_if_valid(options);
+  if (!o) std::abort();  // every entry of the table is a valid command line
+  return *o;
 }
 
 uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
@@ -88,9 +97,10 @@ const combined_options& options_for(size_t first, size_t second) {
       for (const option_set& b : option_table) {
         std::vector<std::string> args = a.args;
         args.insert(args.end(), b.args.begin(), b.args.end());
+        std::optional<tracksnip::options> both = parse_if_valid(args);
         combined_options c;
-        c.opts = parse(args);
-        c.filters = a.filters || b.filters;
+        c.opts = both ? *both : parse(a.args);
+        c.filters = a.filters || (both && b.filters);
         c.replaces = c.opts.replace.has_value();
         all.push_back(c);
       }
