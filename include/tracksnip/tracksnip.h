@@ -84,6 +84,10 @@ struct options {
     int64_t nanoseconds = 0;  // seconds: more than 0, exactly as bound::seconds holds a time
   };
   std::optional<piece_length> every;
+  // -hop H, with every: a piece starts every H (in the units every takes) and each lasts every's
+  // length, so that pieces overlap or leave gaps; each is written as the single cut with its
+  // bounds, from a reading of its own, and the last is the last that starts before the cut's end.
+  std::optional<piece_length> hop;
 };
 
 // The error that ended a run.

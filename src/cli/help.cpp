@@ -73,6 +73,7 @@ std::string help_text() {
          "output and modes:\n"
          "  -every LEN           write the cut in pieces of LEN: 10s, 1:30, 8bars, 16beats, 1920ticks;\n"
          "                       the output name holds %d, or %03d for 001, 002, ...\n"
+         "  -hop H               with -every, start a piece every H (units as LEN), each LEN long\n"
          "  -replace T,L,V       copy every track unchanged, but set byte L of track T (from 0) to V\n"
          "  -ver, --version      print the version\n"
          "  -h, --help           print the short usage, or this help\n"

@@ -10,8 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/errors.h"
 #include "cut/copy.h"
 #include "cut/survey.h"
+#include "cut/time_bounds.h"
+#include "cut/trim.h"
 #include "io/files.h"
 #include "split/piece_files.h"
 #include "split/piece_grid.h"
@@ -32,17 +35,30 @@ piece_unit unit_of(options::piece_length::unit_kind unit) {
   }
 }
 
-// The pieces from the cut's start (0 without one) to its end bound, or to the file's end, which
-// a prescan of every track finds then. Seconds count from the start's time.
-piece_plan plan_pieces(run_context& run) {
-  const options::piece_length& every = *run.opts.every;
-  int32_t start = std::max(run.bounds.start_tick, 0);
+// The grid of pieces of the given length from start, whose time is start_seconds.
+piece_grid grid_of(const run_context& run, const options::piece_length& length, int32_t start,
+                   const exact_seconds& start_seconds) {
+  return piece_grid(unit_of(length.unit), length.amount, length.nanoseconds, start, start_seconds, run.tempo, run.bars,
+                    run.header.division);
+}
+
+// The cut's start (0 without one) and its time, which seconds count from.
+int32_t pieces_start(const run_context& run) { return std::max(run.bounds.start_tick, 0); }
+exact_seconds pieces_start_seconds(const run_context& run) {
   const bound::seconds* given = bound_as<bound::seconds>(run.opts.start);
-  exact_seconds start_seconds = given ? exact_time(*given) : run.tempo.tick_to_seconds(start);
-  piece_grid grid(unit_of(every.unit), every.amount, every.nanoseconds, start, start_seconds, run.tempo, run.bars,
-                  run.header.division);
+  return given ? exact_time(*given) : run.tempo.tick_to_seconds(pieces_start(run));
+}
+
+// Without an end bound, the latest time any track reaches, which a prescan of every track finds.
+int32_t file_end_of(run_context& run) {
+  return run.bounds.end_tick >= 0 ? 0 : survey_tracks(run.in, run.msg, run.header.ntrks).length;
+}
+
+// The pieces from the cut's start to its end bound, or to the file's end.
+piece_plan plan_pieces(run_context& run) {
+  piece_grid grid = grid_of(run, *run.opts.every, pieces_start(run), pieces_start_seconds(run));
   int32_t end = run.bounds.end_tick;
-  int32_t file_end = end >= 0 ? 0 : survey_tracks(run.in, run.msg, run.header.ntrks).length;
+  int32_t file_end = file_end_of(run);
   piece_plan plan{grid, grid.count_to(end >= 0 ? end : file_end), end, file_end, {}, {}};
   plan.sounding = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(plan.count));
   if (run.plan.trim) {
@@ -64,12 +80,10 @@ std::string piece_line(const std::string& name, const exact_seconds& seconds) {
   return name + " " + duration_text(seconds);
 }
 
-// A cut in one piece is the cut with the piece's bounds: written as such, verbatim when those
-// bounds call for it.
-exact_seconds write_single_piece(run_context& run, const piece_plan& plan, const std::string& name,
-                                 bool remove_on_signals, std::vector<piece>& written) {
-  int64_t tracks_at = run.in.position();
-  run.bounds = plan.bounds(1);
+// Piece k written as the cut with bounds (run.bounds), from the tracks at tracks_at on, verbatim
+// when those bounds call for it; without an end bound its length runs to file_end.
+exact_seconds write_piece_as_cut(run_context& run, int64_t k, const std::string& name, int32_t file_end,
+                                 bool remove_on_signals, int64_t tracks_at, std::vector<piece>& written) {
   bool verbatim = run.plan.in_ticks().verbatim(run.bounds);
   output_file output(name, remove_on_signals);
   {
@@ -77,12 +91,63 @@ exact_seconds write_single_piece(run_context& run, const piece_plan& plan, const
     write_copy_header(run, sink);
     copy_tracks(run, sink, verbatim);
   }
-  warn_if_silent(run, tracks_at, verbatim, "piece 1");
+  warn_if_silent(run, tracks_at, verbatim, "piece " + std::to_string(k));
   output.commit();
-  exact_seconds seconds = plan.seconds(run.tempo, 1);  // a verbatim copy's duration line would say 0
+  // a verbatim copy's duration line would say 0
+  exact_seconds seconds = interval_seconds(run.tempo, run.bounds, file_end);
   run.texts.say(piece_line(name, seconds));
   written.push_back({name, seconds.to_double()});
   return seconds;
+}
+
+// A cut in one piece is the cut with the piece's bounds.
+exact_seconds write_single_piece(run_context& run, const piece_plan& plan, const std::string& name,
+                                 bool remove_on_signals, std::vector<piece>& written) {
+  run.bounds = plan.bounds(1);
+  return write_piece_as_cut(run, 1, name, plan.file_end, remove_on_signals, run.in.position(), written);
+}
+
+// The most pieces -hop writes, each from a reading of the input of its own.
+constexpr int64_t most_hop_pieces = 10000;
+
+// -hop's pieces: piece k starts k - 1 hops after the cut's start and lasts -every's length, up to
+// the cut's end; the last is the last that starts before that end.
+std::vector<interval> hop_bounds(const run_context& run, int32_t file_end) {
+  int32_t start = pieces_start(run), end = run.bounds.end_tick;
+  exact_seconds start_seconds = pieces_start_seconds(run);
+  piece_grid hops = grid_of(run, *run.opts.hop, start, start_seconds);
+  int64_t count = hops.count_to(end >= 0 ? end : file_end);
+  if (count > most_hop_pieces) fatal("-hop makes more than " + std::to_string(most_hop_pieces) + " pieces");
+  exact_seconds hop_seconds{run.opts.hop->nanoseconds, 1'000'000'000};
+  std::vector<interval> pieces;
+  for (int64_t k = 0; k < count; k++) {
+    int32_t from = hops.boundary(k);
+    std::optional<exact_seconds> from_seconds;
+    if (run.opts.hop->unit == options::piece_length::seconds)
+      from_seconds = plus_multiple(start_seconds, k, hop_seconds);
+    int32_t to =
+        grid_of(run, *run.opts.every, from, from_seconds.value_or(run.tempo.tick_to_seconds(from))).boundary(1);
+    if (to <= from) fatal("-every makes a piece shorter than one tick, at tick " + std::to_string(from));
+    pieces.push_back({from, to < (end >= 0 ? end : file_end) ? to : end});
+  }
+  return pieces;
+}
+
+// Each of -hop's pieces written as the single cut with its bounds, the tracks read anew for each.
+exact_seconds write_hop_pieces(run_context& run, const piece_names& names, bool remove_on_signals,
+                               std::vector<piece>& written) {
+  int32_t file_end = file_end_of(run);
+  std::vector<interval> pieces = hop_bounds(run, file_end);
+  int64_t tracks_at = run.in.position();
+  exact_seconds total = run.tempo.tick_to_seconds(0);  // 0 in the unit of the map, which every length shares
+  for (int64_t k = 1; k <= static_cast<int64_t>(pieces.size()); k++) {
+    if (!run.in.seek(tracks_at)) input_error("cannot return to the first track", tracks_at);
+    run.bounds = pieces[static_cast<size_t>(k - 1)];
+    run.notes_out = 0;
+    if (run.plan.trim) trim_interval(run);
+    total.units += write_piece_as_cut(run, k, names.name(k), file_end, remove_on_signals, tracks_at, written).units;
+  }
+  return total;
 }
 
 // The pieces whose tracks hold no note-on, for an input that has some (read only then).
@@ -119,6 +184,7 @@ exact_seconds split_sequence(run_context& run, const piece_names& names, bool re
   read_header(run);
   if (run.plan.selects_tracks) select_tracks(run);
   set_up_interval(run);
+  if (run.opts.hop) return write_hop_pieces(run, names, remove_on_signals, written);
   piece_plan plan = plan_pieces(run);
   if (plan.count == 1) return write_single_piece(run, plan, names.name(1), remove_on_signals, written);
   int64_t tracks_at = run.in.position();

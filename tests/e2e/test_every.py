@@ -120,12 +120,14 @@ class Pieces(TempDirTest):
         status, out, err = run(args + [self.path(pattern)])
         return status, out.decode().splitlines(), err
 
-    def check_pieces(self, source, length, options=(), bounds_options=(), bounds=None):
-        """The split of source into pieces of length against one single run per piece."""
+    def check_pieces(self, source, length, options=(), bounds_options=(), bounds=None, hop=None):
+        """The split of source into pieces of length (starting every hop) against one single run
+        per piece."""
         for name in os.listdir(self.dir):
             if name.startswith("p-"):
                 os.remove(self.path(name))
-        status, lines, err = self.split(list(options) + list(bounds_options) + ["-every", length, source])
+        hopping = ["-hop", hop] if hop else []
+        status, lines, err = self.split(list(options) + list(bounds_options) + hopping + ["-every", length, source])
         self.assertEqual(status, 0, err)
         bounds = bounds or piece_bounds(load(source), length)
         self.assertEqual(len(lines), len(bounds))
@@ -175,6 +177,52 @@ class Pieces(TempDirTest):
         for length, options, bounds_options, where in cases:
             with self.subTest(length=length, options=options, bounds=bounds_options):
                 self.check_pieces(source, length, options, bounds_options, piece_bounds(src, length, **where))
+
+    def test_hopping_pieces_overlap_or_leave_gaps_and_are_single_cuts(self):
+        source = self.write("song.mid", song())
+        src = load(source)
+        segs = tempo_segments(src.tracks[0], 480)
+        cases = [  # hop, length, options, the cut's own bounds, and those bounds as piece_bounds takes them
+            ("1000ticks", "1920ticks", [], [], {}),
+            ("3000ticks", "1000ticks", ["-chns", "1,10"], [], {}),
+            ("2beats", "5beats", ["-trks", "2,4"], [], {}),
+            ("1bars", "2bars", ["-chase", "-restrike"], [], {}),  # across both meter changes
+            ("0.6s", "1.5s", [], ["-fromsec", "0.5"], {"start_seconds": "0.5"}),  # across three tempos
+            ("2.5s", "0.7s", [], [], {}),
+            ("1bars", "700ticks", ["-trim"], [], {}),
+            ("700ticks", "1s", [], ["-from", "900", "-to", "9000"], {"start": 900, "end": 9000}),
+            ("100ticks", "3000ticks", [], ["-from", "1000", "-to", "1450"], {"start": 1000, "end": 1450}),
+            ("20000ticks", "500ticks", [], [], {}),  # one piece
+        ]
+        for hop, length, options, bounds_options, where in cases:
+            with self.subTest(hop=hop, length=length, options=options, bounds=bounds_options):
+                if "start_seconds" in where:
+                    where["start"] = seconds_to_tick(segs, where["start_seconds"], 480)
+                starts = [a for a, _ in piece_bounds(src, hop, **where)]
+                seconds = [Fraction(where.get("start_seconds", "0")) + k * Fraction(hop[:-1]) if hop[-2].isdigit()
+                           else tick_seconds(segs, a, 480) for k, a in enumerate(starts)]
+                bounds = [piece_bounds(src, length, a, t, where.get("end"))[0] for a, t in zip(starts, seconds)]
+                self.assertEqual(len(bounds) > 1, hop != "20000ticks")
+                self.check_pieces(source, length, options, bounds_options, bounds, hop)
+                for k, (a, b) in enumerate(bounds, 1):  # mido finds in each whole piece the notes struck in its bounds
+                    piece = load(self.path("p-%03d.mid" % k))
+                    self.assertEqual(len(piece.tracks), len(src.tracks) if "-trks" not in options else 3)
+                    for i, (t, p) in enumerate(zip(src.tracks, piece.tracks)):
+                        want = [(tick - a, m.channel, m.note) for tick, m in absolute(t) if m.type == "note_on"
+                                and m.velocity > 0 and a <= tick and (b is None or tick < b)]
+                        got = [(tick, m.channel, m.note) for tick, m in absolute(p) if m.type == "note_on" and m.velocity > 0]
+                        if not options:
+                            self.assertEqual(got, want, "piece %d track %d" % (k, i + 1))
+
+    def test_hop_needs_every_and_a_length(self):
+        source = self.write("song.mid", song())
+        for args, message in [(["-hop", "2bars"], "Error: -hop goes with -every\n"),
+                              (["-hop", "2parsecs", "-every", "1bars"],
+                               "Error: -hop needs a length such as 10s, 8bars, 16beats or 1920ticks, not 2parsecs\n")]:
+            with self.subTest(args=args):
+                status, lines, err = self.split(args + [source])
+                self.assertEqual((status, lines, err), (1, [], message))
+        self.assertEqual(self.leftovers(), [])
 
     def test_seconds_under_rubato_are_the_exact_ticks(self):
         source = self.write("rubato.mid", rubato())
