@@ -76,9 +76,11 @@ struct options {
   // -nofiller: no filler note pair for a track without a channel message in the interval.
   bool nofiller = false;
   // -every LEN: the cut in consecutive pieces of this length, written by cut_pieces. Beats are
-  // quarter notes, bars come from the first track's time signatures.
+  // quarter notes, bars come from the first track's time signatures. -every marker (markers): a
+  // piece from each marker of any track to the next, and one before the first marker when that
+  // stretch holds a note.
   struct piece_length {
-    enum unit_kind { seconds, beats, bars, ticks };
+    enum unit_kind { seconds, beats, bars, ticks, markers };
     unit_kind unit = seconds;
     double amount = 0.0;      // beats, bars, ticks: more than 0; a whole number of bars or ticks
     int64_t nanoseconds = 0;  // seconds: more than 0, exactly as bound::seconds holds a time

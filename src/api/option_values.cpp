@@ -144,6 +144,10 @@ options::piece_length piece_length_value(const std::string& text, const std::str
                {"s", length::seconds, false}};
   auto wrong = [&] { refuse(option + " needs a length such as 10s, 8bars, 16beats or 1920ticks, not " + text); };
   length piece;
+  if (text == "marker") {
+    piece.unit = length::markers;
+    return piece;
+  }
   if (text.find(':') != std::string::npos) {
     piece.nanoseconds = clock_nanoseconds(text);
   } else {

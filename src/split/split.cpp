@@ -3,6 +3,7 @@
 #include "split/split.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -11,11 +12,13 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "common/text.h"
 #include "cut/copy.h"
 #include "cut/survey.h"
 #include "cut/time_bounds.h"
 #include "cut/trim.h"
 #include "io/files.h"
+#include "smf/event.h"
 #include "split/piece_files.h"
 #include "split/piece_grid.h"
 #include "split/piece_trim.h"
@@ -54,12 +57,59 @@ int32_t file_end_of(run_context& run) {
   return run.bounds.end_tick >= 0 ? 0 : survey_tracks(run.in, run.msg, run.header.ntrks).length;
 }
 
+// Reads the selected tracks for a note-on with a velocity, on a selected channel, in a stretch.
+struct note_seeker {
+  interval stretch;
+  const std::array<bool, 16>& channels;
+  bool found = false;
+  int32_t now = 0;
+
+  void read_track(smf_input& in, message_buffer& msg) {
+    if (!found) read_events(in, msg, *this);
+  }
+  bool at(int32_t time) {
+    now = time;
+    return !found && time < stretch.end_tick;
+  }
+  void chanmessage(int status, int, int c2) {
+    found = found || ((status & 0xF0) == 0x90 && c2 > 0 && now >= stretch.start_tick && channels[status & 0x0F]);
+  }
+  void metaevent(int) {}
+  void sysex() {}
+};
+
+// -every marker: a boundary at each marker from the cut's start to before stop (the first of
+// those at one tick), and the cut's start when the stretch before the first marker holds a
+// note; labels gets the marker each piece starts at.
+piece_grid marker_grid(run_context& run, const std::vector<marker>& markers, int32_t stop,
+                       std::vector<std::string>& labels) {
+  if (markers.empty()) fatal("-every marker splits at markers, and the file has none");
+  int32_t start = pieces_start(run);
+  std::vector<int32_t> boundaries;
+  for (const marker& m : markers) {
+    if (m.tick < start || m.tick >= stop || (!boundaries.empty() && boundaries.back() == m.tick)) continue;
+    boundaries.push_back(m.tick);
+    labels.push_back(m.text);
+  }
+  if (boundaries.empty()) fatal("-every marker splits at markers, and the cut holds none");
+  note_seeker before{{start, boundaries.front()}, run.channel_mask};
+  if (boundaries.front() > start && read_selected_tracks(run, before) && before.found) {
+    boundaries.insert(boundaries.begin(), start);
+    labels.insert(labels.begin(), "");
+  }
+  return piece_grid(std::move(boundaries), run.tempo, run.bars);
+}
+
 // The pieces from the cut's start to its end bound, or to the file's end.
 piece_plan plan_pieces(run_context& run) {
-  piece_grid grid = grid_of(run, *run.opts.every, pieces_start(run), pieces_start_seconds(run));
   int32_t end = run.bounds.end_tick;
-  int32_t file_end = file_end_of(run);
-  piece_plan plan{grid, grid.count_to(end >= 0 ? end : file_end), end, file_end, {}, {}};
+  bool at_markers = run.opts.every->unit == options::piece_length::markers;
+  file_survey survey = end < 0 || at_markers ? survey_tracks(run.in, run.msg, run.header.ntrks) : file_survey{};
+  int32_t file_end = end >= 0 ? 0 : survey.length;
+  std::vector<std::string> labels;
+  piece_grid grid = at_markers ? marker_grid(run, survey.markers, end >= 0 ? end : file_end, labels)
+                               : grid_of(run, *run.opts.every, pieces_start(run), pieces_start_seconds(run));
+  piece_plan plan{grid, grid.count_to(end >= 0 ? end : file_end), end, file_end, {}, {}, std::move(labels)};
   plan.sounding = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(plan.count));
   if (run.plan.trim) {
     std::vector<interval> pieces;
@@ -76,14 +126,19 @@ void split_tracks(run_context& run, const piece_plan& plan, piece_files& files) 
     reading_track(run.in, i + 1, [&] { split.split_track(i, run.texts, files); });
 }
 
-std::string piece_line(const std::string& name, const exact_seconds& seconds) {
-  return name + " " + duration_text(seconds);
+// A piece's name and length, and the marker it starts at, if any.
+std::string piece_line(const std::string& name, const exact_seconds& seconds, const std::string& label) {
+  std::string line = name + " " + duration_text(seconds);  // which ends the line
+  if (!label.empty()) line.insert(line.size() - 1, " " + shown_in_message(label));
+  return line;
 }
 
 // Piece k written as the cut with bounds (run.bounds), from the tracks at tracks_at on, verbatim
-// when those bounds call for it; without an end bound its length runs to file_end.
-exact_seconds write_piece_as_cut(run_context& run, int64_t k, const std::string& name, int32_t file_end,
-                                 bool remove_on_signals, int64_t tracks_at, std::vector<piece>& written) {
+// when those bounds call for it; without an end bound its length runs to file_end. Its line
+// ends with its label, if any.
+exact_seconds write_piece_as_cut(run_context& run, int64_t k, const std::string& name, const std::string& label,
+                                 int32_t file_end, bool remove_on_signals, int64_t tracks_at,
+                                 std::vector<piece>& written) {
   bool verbatim = run.plan.in_ticks().verbatim(run.bounds);
   output_file output(name, remove_on_signals);
   {
@@ -95,7 +150,7 @@ exact_seconds write_piece_as_cut(run_context& run, int64_t k, const std::string&
   output.commit();
   // a verbatim copy's duration line would say 0
   exact_seconds seconds = interval_seconds(run.tempo, run.bounds, file_end);
-  run.texts.say(piece_line(name, seconds));
+  run.texts.say(piece_line(name, seconds, label));
   written.push_back({name, seconds.to_double()});
   return seconds;
 }
@@ -104,7 +159,7 @@ exact_seconds write_piece_as_cut(run_context& run, int64_t k, const std::string&
 exact_seconds write_single_piece(run_context& run, const piece_plan& plan, const std::string& name,
                                  bool remove_on_signals, std::vector<piece>& written) {
   run.bounds = plan.bounds(1);
-  return write_piece_as_cut(run, 1, name, plan.file_end, remove_on_signals, run.in.position(), written);
+  return write_piece_as_cut(run, 1, name, plan.label(1), plan.file_end, remove_on_signals, run.in.position(), written);
 }
 
 // The most pieces -hop writes, each from a reading of the input of its own.
@@ -145,7 +200,7 @@ exact_seconds write_hop_pieces(run_context& run, const piece_names& names, bool 
     run.bounds = pieces[static_cast<size_t>(k - 1)];
     run.notes_out = 0;
     if (run.plan.trim) trim_interval(run);
-    total.units += write_piece_as_cut(run, k, names.name(k), file_end, remove_on_signals, tracks_at, written).units;
+    total.units += write_piece_as_cut(run, k, names.name(k), "", file_end, remove_on_signals, tracks_at, written).units;
   }
   return total;
 }
@@ -170,7 +225,7 @@ exact_seconds commit_pieces(run_context& run, const piece_plan& plan, piece_file
   for (int64_t k = 1; k <= plan.count; k++) {
     files.commit(k);
     exact_seconds seconds = plan.seconds(run.tempo, k);
-    run.texts.say(piece_line(names.name(k), seconds));
+    run.texts.say(piece_line(names.name(k), seconds, plan.label(k)));
     written.push_back({names.name(k), seconds.to_double()});
     total.units += seconds.units;
   }
@@ -184,7 +239,12 @@ exact_seconds split_sequence(run_context& run, const piece_names& names, bool re
   read_header(run);
   if (run.plan.selects_tracks) select_tracks(run);
   set_up_interval(run);
-  if (run.opts.hop) return write_hop_pieces(run, names, remove_on_signals, written);
+  if (run.opts.hop) {
+    using length = options::piece_length;
+    if (run.opts.hop->unit == length::markers) fatal("-hop needs a length such as 10s, 8bars, 16beats or 1920ticks");
+    if (run.opts.every->unit == length::markers) fatal("-hop goes with -every of a length, not with -every marker");
+    return write_hop_pieces(run, names, remove_on_signals, written);
+  }
   piece_plan plan = plan_pieces(run);
   if (plan.count == 1) return write_single_piece(run, plan, names.name(1), remove_on_signals, written);
   int64_t tracks_at = run.in.position();

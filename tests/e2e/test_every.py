@@ -120,9 +120,9 @@ class Pieces(TempDirTest):
         status, out, err = run(args + [self.path(pattern)])
         return status, out.decode().splitlines(), err
 
-    def check_pieces(self, source, length, options=(), bounds_options=(), bounds=None, hop=None):
+    def check_pieces(self, source, length, options=(), bounds_options=(), bounds=None, hop=None, labels=None):
         """The split of source into pieces of length (starting every hop) against one single run
-        per piece."""
+        per piece; each line ends with the piece's label, if any."""
         for name in os.listdir(self.dir):
             if name.startswith("p-"):
                 os.remove(self.path(name))
@@ -140,7 +140,8 @@ class Pieces(TempDirTest):
                 # which a filtered run of the whole file prints.
                 s_out = run(single + ["-chns", "1-16", source, self.path("whole.mid")])[1]
             name = self.path("p-%03d.mid" % k)
-            self.assertEqual(lines[k - 1], "%s %s" % (name, s_out.decode().strip()), "piece %d" % k)
+            label = " " + labels[k - 1] if labels and labels[k - 1] else ""
+            self.assertEqual(lines[k - 1], "%s %s%s" % (name, s_out.decode().strip(), label), "piece %d" % k)
             self.assertEqual(self.read("p-%03d.mid" % k), self.read("single.mid"), "piece %d %r" % (k, single))
         self.assertFalse(os.path.exists(self.path("p-%03d.mid" % (len(bounds) + 1))))
         self.assertEqual(self.leftovers(), [])
@@ -222,6 +223,49 @@ class Pieces(TempDirTest):
             with self.subTest(args=args):
                 status, lines, err = self.split(args + [source])
                 self.assertEqual((status, lines, err), (1, [], message))
+        self.assertEqual(self.leftovers(), [])
+
+    def test_pieces_at_markers_are_single_cuts(self):
+        # Markers of two tracks, repeated, differing in case only, two at one tick (the first, in
+        # track order, starts the piece) and one with a byte a terminal must not get.
+        conductor = track(tempo(0, 500000), meta(960, 0x06, b"Intro"), meta(960, 0x06, b"Verse"),
+                          meta(960, 0x06, b"Chorus"), tempo(0, 400000), meta(960, 0x06, b"verse"),
+                          meta(1920, 0x06, b"Chorus"), eot(960))
+        notes = track(ev(100, 0x90, 60, 90), ev(400, 0x80, 60, 0),
+                      *[e for i in range(12) for e in (ev(60, 0x90, 62 + i, 80), ev(600, 0x80, 62 + i, 0))], eot())
+        others = track(meta(2880, 0x06, b"Br\xc3\xbccke"), meta(480, 0x06, b"Coda\x07"), eot())
+        source = self.write("markers.mid", smf(1, 480, conductor, notes, others))
+        src = load(source)
+        cases = [  # options, bounds options, the pieces' bounds and labels (None: a piece before the first marker)
+            ([], [], [(0, 960, None), (960, 1920, "Intro"), (1920, 2880, "Verse"), (2880, 3360, "Chorus"),
+                      (3360, 3840, "Coda\\x07"), (3840, 5760, "verse"), (5760, None, "Chorus")]),
+            (["-chns", "2"], [], [(960, 1920, "Intro"), (1920, 2880, "Verse"), (2880, 3360, "Chorus"),
+                                  (3360, 3840, "Coda\\x07"), (3840, 5760, "verse"), (5760, None, "Chorus")]),
+            (["-chase"], ["-from", "1000", "-to", "5000"], [(1000, 1920, None), (1920, 2880, "Verse"),
+                                                            (2880, 3360, "Chorus"), (3360, 3840, "Coda\\x07"),
+                                                            (3840, 5000, "verse")]),
+            (["-trim"], ["-frommarker", "Verse"], [(1920, 2880, "Verse"), (2880, 3360, "Chorus"),
+                                                   (3360, 3840, "Coda\\x07"), (3840, 5760, "verse"),
+                                                   (5760, None, "Chorus")]),
+        ]
+        for options, bounds_options, pieces in cases:
+            with self.subTest(options=options, bounds=bounds_options):
+                bounds = [(a, b) for a, b, _ in pieces]
+                self.check_pieces(source, "marker", options, bounds_options, bounds, labels=[t for _, _, t in pieces])
+                if options:
+                    continue
+                for k, (a, b) in enumerate(bounds, 1):  # mido finds in each piece the notes struck in its bounds
+                    got = [(t, m.note) for t, m in absolute(load(self.path("p-%03d.mid" % k)).tracks[1])
+                           if m.type == "note_on" and m.velocity]
+                    want = [(t - a, m.note) for t, m in absolute(src.tracks[1])
+                            if m.type == "note_on" and m.velocity and a <= t and (b is None or t < b)]
+                    self.assertEqual(got, want, "piece %d" % k)
+        silent = self.write("silent.mid", smf(1, 480, track(ev(0, 0x90, 60, 90), ev(480, 0x80, 60, 0), eot())))
+        for args, message in [([silent], "Error: -every marker splits at markers, and the file has none\n"),
+                              (["-from", "9000", source], "Error: -every marker splits at markers, and the cut holds none\n"),
+                              (["-hop", "1s", source], "Error: -hop goes with -every of a length, not with -every marker\n")]:
+            with self.subTest(args=args):
+                self.assertEqual(self.split(["-every", "marker"] + args), (1, [], message))
         self.assertEqual(self.leftovers(), [])
 
     def test_seconds_under_rubato_are_the_exact_ticks(self):
