@@ -226,7 +226,7 @@ parse_result parse_command_line(int argc, char** argv) {
     }
     if (r.json && !r.list) refuse("-json goes with -list");
     if (r.opts.hop && !r.opts.every) refuse("-hop goes with -every");
-    if (r.opts.every && r.list) refuse("-list lists one file and -every writes pieces: give one of them");
+    if (r.opts.every && r.json) refuse("-list -every lists the pieces as text: give -json without -every");
     static const char* const starts[5] = {"-from", "-fromsec", "-frombeat", "-frombar", "-frommarker"};
     static const char* const ends[5] = {"-to", "-tosec", "-tobeat", "-tobar", "-tomarker"};
     check_one_bound(given, starts);

@@ -166,8 +166,8 @@ exact_seconds write_single_piece(run_context& run, const piece_plan& plan, const
 constexpr int64_t most_hop_pieces = 10000;
 
 // -hop's pieces: piece k starts k - 1 hops after the cut's start and lasts -every's length, up to
-// the cut's end; the last is the last that starts before that end.
-std::vector<interval> hop_bounds(const run_context& run, int32_t file_end) {
+// the cut's end; the last is the last that starts before that end. With -trim, each narrowed.
+std::vector<interval> hop_bounds(run_context& run, int32_t file_end) {
   int32_t start = pieces_start(run), end = run.bounds.end_tick;
   exact_seconds start_seconds = pieces_start_seconds(run);
   piece_grid hops = grid_of(run, *run.opts.hop, start, start_seconds);
@@ -185,6 +185,12 @@ std::vector<interval> hop_bounds(const run_context& run, int32_t file_end) {
     if (to <= from) fatal("-every makes a piece shorter than one tick, at tick " + std::to_string(from));
     pieces.push_back({from, to < (end >= 0 ? end : file_end) ? to : end});
   }
+  if (run.plan.trim)
+    for (interval& p : pieces) {  // each narrowed as its single cut narrows it
+      run.bounds = p;
+      trim_interval(run);
+      p = run.bounds;
+    }
   return pieces;
 }
 
@@ -199,7 +205,6 @@ exact_seconds write_hop_pieces(run_context& run, const piece_names& names, bool 
     if (!run.in.seek(tracks_at)) input_error("cannot return to the first track", tracks_at);
     run.bounds = pieces[static_cast<size_t>(k - 1)];
     run.notes_out = 0;
-    if (run.plan.trim) trim_interval(run);
     total.units += write_piece_as_cut(run, k, names.name(k), "", file_end, remove_on_signals, tracks_at, written).units;
   }
   return total;
@@ -232,19 +237,37 @@ exact_seconds commit_pieces(run_context& run, const piece_plan& plan, piece_file
   return total;
 }
 
-}  // namespace
-
-exact_seconds split_sequence(run_context& run, const piece_names& names, bool remove_on_signals,
-                             std::vector<piece>& written) {
+// The header, the tracks and the interval, as a cut sets them; -hop's lengths checked.
+void set_up_split(run_context& run) {
   read_header(run);
   if (run.plan.selects_tracks) select_tracks(run);
   set_up_interval(run);
+  if (!run.opts.hop) return;
+  using length = options::piece_length;
+  if (run.opts.hop->unit == length::markers) fatal("-hop needs a length such as 10s, 8bars, 16beats or 1920ticks");
+  if (run.opts.every->unit == length::markers) fatal("-hop goes with -every of a length, not with -every marker");
+}
+
+}  // namespace
+
+std::vector<planned_piece> plan_split(run_context& run, int32_t& file_end) {
+  set_up_split(run);
+  std::vector<planned_piece> pieces;
   if (run.opts.hop) {
-    using length = options::piece_length;
-    if (run.opts.hop->unit == length::markers) fatal("-hop needs a length such as 10s, 8bars, 16beats or 1920ticks");
-    if (run.opts.every->unit == length::markers) fatal("-hop goes with -every of a length, not with -every marker");
-    return write_hop_pieces(run, names, remove_on_signals, written);
+    file_end = file_end_of(run);
+    for (const interval& bounds : hop_bounds(run, file_end)) pieces.push_back({bounds, ""});
+    return pieces;
   }
+  piece_plan plan = plan_pieces(run);
+  file_end = plan.file_end;
+  for (int64_t k = 1; k <= plan.count; k++) pieces.push_back({plan.bounds(k), plan.label(k)});
+  return pieces;
+}
+
+exact_seconds split_sequence(run_context& run, const piece_names& names, bool remove_on_signals,
+                             std::vector<piece>& written) {
+  set_up_split(run);
+  if (run.opts.hop) return write_hop_pieces(run, names, remove_on_signals, written);
   piece_plan plan = plan_pieces(run);
   if (plan.count == 1) return write_single_piece(run, plan, names.name(1), remove_on_signals, written);
   int64_t tracks_at = run.in.position();

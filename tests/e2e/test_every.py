@@ -268,6 +268,40 @@ class Pieces(TempDirTest):
                 self.assertEqual(self.split(["-every", "marker"] + args), (1, [], message))
         self.assertEqual(self.leftovers(), [])
 
+    def test_list_gives_the_pieces_and_writes_nothing(self):
+        # 4/4 at 120, then 3/4 at 150 from tick 1920; markers of two tracks; notes from tick 100.
+        conductor = track(tempo(0, 500000), meta(0, 0x58, bytes([4, 2, 24, 8])), meta(960, 0x06, b"Intro"),
+                          meta(960, 0x06, b"Verse"), tempo(0, 400000), meta(0, 0x58, bytes([3, 2, 24, 8])), eot(2880))
+        notes = track(ev(100, 0x90, 60, 90), ev(2000, 0x80, 60, 0), eot(2700))
+        others = track(meta(3360, 0x06, b"Coda \x07"), eot())
+        source = self.write("small.mid", smf(1, 480, conductor, notes, others))
+        cases = [  # bars of 1920 ticks, then of 1440; 0.5 seconds a beat, then 0.4; the file ends at tick 4800
+            (["-every", "1bars"], "1  1:1        2:1         0:00.000  0:02.000\n"
+                                  "2  2:1        3:1         0:02.000  0:03.200\n"
+                                  "3  3:1        4:1         0:03.200  0:04.400\n"),
+            (["-every", "marker"], "1  1:1        1:3         0:00.000  0:01.000\n"
+                                   "2  1:3        2:1         0:01.000  0:02.000  Intro\n"
+                                   "3  2:1        3:1         0:02.000  0:03.200  Verse\n"
+                                   "4  3:1        4:1         0:03.200  0:04.400  Coda ?\n"),
+            (["-from", "480", "-to", "3000", "-hop", "1.5s", "-every", "4beats"],
+             "1  1:2        2:2         0:00.500  0:02.400\n"
+             "2  2:1        2:3.25      0:02.000  0:02.900\n"),
+            (["-hop", "1bars", "-every", "480ticks", "-trim", "-chns", "1"],  # the pieces without a note-on keep their bounds
+             "1  1:1.208    1:2         0:00.104  0:00.500\n"
+             "2  2:1        2:2         0:02.000  0:02.400\n"
+             "3  3:1        3:2         0:03.200  0:03.600\n"),
+        ]
+        for args, listed in cases:
+            with self.subTest(args=args):
+                status, out, err = run(["-list"] + args + [source])
+                self.assertEqual((status, out.decode(), err), (0, listed, ""))
+        for args, message in [(["-json", "-every", "1s"], "Error: -list -every lists the pieces as text: give -json without -every\n"),
+                              (["-hop", "1s"], "Error: -hop goes with -every\n")]:
+            with self.subTest(args=args):
+                status, out, err = run(["-list"] + args + [source])
+                self.assertEqual((status, out, err), (1, b"", message))
+        self.assertEqual(sorted(os.listdir(self.dir)), ["small.mid"])
+
     def test_seconds_under_rubato_are_the_exact_ticks(self):
         source = self.write("rubato.mid", rubato())
         src = load(source)
