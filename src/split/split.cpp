@@ -171,19 +171,21 @@ std::vector<interval> hop_bounds(run_context& run, int32_t file_end) {
   int32_t start = pieces_start(run), end = run.bounds.end_tick;
   exact_seconds start_seconds = pieces_start_seconds(run);
   piece_grid hops = grid_of(run, *run.opts.hop, start, start_seconds);
-  int64_t count = hops.count_to(end >= 0 ? end : file_end);
-  if (count > most_hop_pieces) fatal("-hop makes more than " + std::to_string(most_hop_pieces) + " pieces");
+  int32_t stop = end >= 0 ? end : file_end;
   exact_seconds hop_seconds{run.opts.hop->nanoseconds, 1'000'000'000};
   std::vector<interval> pieces;
-  for (int64_t k = 0; k < count; k++) {
+  for (int64_t k = 0; k == 0 || hops.boundary(k) < stop; k++) {
+    if (k == most_hop_pieces) fatal("-hop makes more than " + std::to_string(most_hop_pieces) + " pieces");
     int32_t from = hops.boundary(k);
+    if (k > 0 && from <= pieces.back().start_tick)
+      fatal("-hop starts pieces less than one tick apart, at tick " + std::to_string(from));
     std::optional<exact_seconds> from_seconds;
     if (run.opts.hop->unit == options::piece_length::seconds)
       from_seconds = plus_multiple(start_seconds, k, hop_seconds);
     int32_t to =
         grid_of(run, *run.opts.every, from, from_seconds.value_or(run.tempo.tick_to_seconds(from))).boundary(1);
     if (to <= from) fatal("-every makes a piece shorter than one tick, at tick " + std::to_string(from));
-    pieces.push_back({from, to < (end >= 0 ? end : file_end) ? to : end});
+    pieces.push_back({from, to < stop ? to : end});
   }
   if (run.plan.trim)
     for (interval& p : pieces) {  // each narrowed as its single cut narrows it

@@ -219,7 +219,10 @@ class Pieces(TempDirTest):
         source = self.write("song.mid", song())
         for args, message in [(["-hop", "2bars"], "Error: -hop goes with -every\n"),
                               (["-hop", "2parsecs", "-every", "1bars"],
-                               "Error: -hop needs a length such as 10s, 8bars, 16beats or 1920ticks, not 2parsecs\n")]:
+                               "Error: -hop needs a length such as 10s, 8bars, 16beats or 1920ticks, not 2parsecs\n"),
+                              (["-hop", "0.001beats", "-every", "1bars"],
+                               "Error: -hop starts pieces less than one tick apart, at tick 0\n"),
+                              (["-hop", "1ticks", "-every", "1bars"], "Error: -hop makes more than 10000 pieces\n")]:
             with self.subTest(args=args):
                 status, lines, err = self.split(args + [source])
                 self.assertEqual((status, lines, err), (1, [], message))
