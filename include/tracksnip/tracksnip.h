@@ -76,14 +76,20 @@ struct options {
   // -nofiller: no filler note pair for a track without a channel message in the interval.
   bool nofiller = false;
   // -every LEN: the cut in consecutive pieces of this length, written by cut_pieces. Beats are
-  // quarter notes, bars come from the first track's time signatures.
+  // quarter notes, bars come from the first track's time signatures. -every marker (markers): a
+  // piece from each marker of any track to the next, and one before the first marker when that
+  // stretch holds a note.
   struct piece_length {
-    enum unit_kind { seconds, beats, bars, ticks };
+    enum unit_kind { seconds, beats, bars, ticks, markers };
     unit_kind unit = seconds;
     double amount = 0.0;      // beats, bars, ticks: more than 0; a whole number of bars or ticks
     int64_t nanoseconds = 0;  // seconds: more than 0, exactly as bound::seconds holds a time
   };
   std::optional<piece_length> every;
+  // -hop H, with every: a piece starts every H (in the units every takes) and each lasts every's
+  // length, so that pieces overlap or leave gaps; each is written as the single cut with its
+  // bounds, from a reading of its own, and the last is the last that starts before the cut's end.
+  std::optional<piece_length> hop;
 };
 
 // The error that ended a run.
@@ -132,6 +138,8 @@ result cut_file(const options& opts, const std::string& in, const std::string& o
 // a cut (tracks, channels, any bound, -replace), the listing is of the file that cut would write,
 // made in memory: a dry run. A damaged file is listed as far as it can be read, with the reasons
 // among the warnings, and status 1; an input that is not a MIDI file fails as a cut does.
+// With opts.every, the listing is of the pieces cut_pieces would write, a line each (json is
+// not looked at): the number, start and end as bar:beat and m:ss.mmm, and the marker.
 // result.duration is the listed file's length in seconds.
 result list(const options& opts, std::span<const std::uint8_t> input, bool json);
 // The same for the file named in ("-" is standard input).

@@ -12,6 +12,7 @@
 #include "io/files.h"
 #include "listing/json_listing.h"
 #include "listing/reader.h"
+#include "listing/text_format.h"
 #include "listing/text_listing.h"
 #include "split/split.h"
 #include "tracksnip/tracksnip.h"
@@ -118,6 +119,40 @@ static result list_input(Attach attach, const std::optional<std::string>& name, 
   });
 }
 
+// A line for each piece a split would write: its number, its start and end as bar:beat (without
+// bars, "-") and m:ss.mmm, and its marker.
+static std::string pieces_listing(const run_context& run, const std::vector<planned_piece>& pieces, int32_t file_end) {
+  auto bar_text = [&](int32_t tick) {
+    return run.bars.has_bars() ? bar_beat_text(run.bars.at(tick)) : std::string("-");
+  };
+  size_t width = std::to_string(pieces.size()).size();
+  std::string text;
+  for (size_t k = 0; k < pieces.size(); k++) {
+    int32_t start = pieces[k].bounds.start_tick,
+            end = pieces[k].bounds.end_tick < 0 ? file_end : pieces[k].bounds.end_tick;
+    std::string line = right_aligned(std::to_string(k + 1), width) + "  " + padded(bar_text(start), 10) + " " +
+                       padded(bar_text(end), 10) + "  " + clock_text(run.tempo.tick_to_seconds(start)) + "  " +
+                       clock_text(run.tempo.tick_to_seconds(end));
+    if (!pieces[k].label.empty()) line += "  " + printable(pieces[k].label, screen_width);
+    text += line + "\n";
+  }
+  return text;
+}
+
+// -list with -every: the pieces that the input that attach(smf_input&) opens would be split
+// into, and nothing written.
+template <class Attach>
+static result list_pieces(const options& opts, Attach attach, const std::string& name) {
+  run_context run(opts);
+  return run_guarded(run.texts, name, [&](result&) {
+    if (run.plan.replace) fatal("-every splits a cut and -replace patches a byte: give one of them");
+    attach(run.in);
+    int32_t file_end = 0;
+    std::vector<planned_piece> pieces = plan_split(run, file_end);
+    run.texts.say(pieces_listing(run, pieces, file_end));
+  });
+}
+
 // The listing of what the cut would write: the cut in memory, then its output listed. The cut's
 // warnings come first on the error stream; a failed cut, with its texts, is the outcome.
 static result list_cut(result cut_result, const std::optional<std::string>& name, bool json) {
@@ -131,6 +166,7 @@ static result list_cut(result cut_result, const std::optional<std::string>& name
 
 result list(const options& opts, std::span<const std::uint8_t> input, bool json) {
   auto from_memory = [&](smf_input& in) { in.attach_memory(input.data(), input.size()); };
+  if (opts.every) return list_pieces(opts, from_memory, "the input");
   if (plan_run(opts).cuts)
     return list_cut(cut_into_memory(opts, from_memory, "the input", input.size() + 64, false), std::nullopt, json);
   return list_input(from_memory, std::nullopt, false, json);
@@ -142,6 +178,7 @@ result list_file(const options& opts, const std::string& in, bool json) {
     input.emplace(in);
     into.attach_file(input->fd(), input->size());
   };
+  if (opts.every) return list_pieces(opts, from_file, input_display_name(in));
   if (plan_run(opts).cuts)
     return list_cut(cut_into_memory(opts, from_file, input_display_name(in), 1 << 16, false), in, json);
   return list_input(from_file, in, false, json);

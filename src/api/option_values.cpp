@@ -131,7 +131,7 @@ std::vector<int> channel_list(const char* option, const std::string& text) {
   return channels;
 }
 
-options::piece_length piece_length_value(const std::string& text) {
+options::piece_length piece_length_value(const std::string& text, const std::string& option) {
   using length = options::piece_length;
   static const struct {
     const char* suffix;
@@ -142,8 +142,12 @@ options::piece_length piece_length_value(const std::string& text) {
                {"beat", length::beats, false},      {"bars", length::bars, true},     {"bar", length::bars, true},
                {"seconds", length::seconds, false}, {"secs", length::seconds, false}, {"sec", length::seconds, false},
                {"s", length::seconds, false}};
-  auto wrong = [&] { refuse("-every needs a length such as 10s, 8bars, 16beats or 1920ticks, not " + text); };
+  auto wrong = [&] { refuse(option + " needs a length such as 10s, 8bars, 16beats or 1920ticks, not " + text); };
   length piece;
+  if (text == "marker") {
+    piece.unit = length::markers;
+    return piece;
+  }
   if (text.find(':') != std::string::npos) {
     piece.nanoseconds = clock_nanoseconds(text);
   } else {

@@ -42,7 +42,7 @@ bound::seconds seconds(const char* option, const std::string& text);
 bound::bar bar_position(const char* option, const std::string& text);
 // -every's length: a number and its unit (10s, 1.5beats, 8bars, 1920ticks; also singular, and
 // sec, secs or seconds), or minutes and seconds (1:30, 0:07.5). More than 0, and a whole number
-// of bars or ticks.
-options::piece_length piece_length_value(const std::string& text);
+// of bars or ticks; or marker, for pieces from marker to marker. A text it refuses is named as option's value.
+options::piece_length piece_length_value(const std::string& text, const std::string& option = "-every");
 
 }  // namespace tracksnip

@@ -76,6 +76,8 @@ void set_option(options& o, given_bounds& b, const std::string& name, const std:
     o.replace = q;
   } else if (name == "-every") {
     o.every = piece_length_value(value);
+  } else if (name == "-hop") {
+    o.hop = piece_length_value(value, name);
   }
 }
 
@@ -103,6 +105,7 @@ constexpr command_option command_options[] = {
     {"-tomarker", true},
     {"-replace", true},
     {"-every", true},
+    {"-hop", true},
     {"-chase", false, &options::chase},
     {"-restrike", false, &options::restrike},
     {"-trim", false, &options::trim},
@@ -217,7 +220,8 @@ parse_result parse_command_line(int argc, char** argv) {
       given.push_back(arg);
     }
     if (r.json && !r.list) refuse("-json goes with -list");
-    if (r.opts.every && r.list) refuse("-list lists one file and -every writes pieces: give one of them");
+    if (r.opts.hop && !r.opts.every) refuse("-hop goes with -every");
+    if (r.opts.every && r.json) refuse("-list -every lists the pieces as text: give -json without -every");
     static const char* const starts[5] = {"-from", "-fromsec", "-frombeat", "-frombar", "-frommarker"};
     static const char* const ends[5] = {"-to", "-tosec", "-tobeat", "-tobar", "-tomarker"};
     check_one_bound(given, starts);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/errors.h"
 #include "cut/time_bounds.h"
@@ -27,8 +28,14 @@ piece_grid::piece_grid(piece_unit u, double length, int64_t nanoseconds, int32_t
   piece_ticks = unit == piece_unit::beats ? amount * division : amount;
 }
 
+piece_grid::piece_grid(std::vector<int32_t> boundaries, const tempo_map& map, const bar_map& bar_lines)
+    : tempo(map), bars(bar_lines), unit(piece_unit::ticks), amount(0.0), given(std::move(boundaries)) {
+  start_tick = given.front();
+}
+
 // A time in seconds too large for 128 bits lies beyond every tick.
 int32_t piece_grid::boundary(int64_t k) const {
+  if (!given.empty()) return k < static_cast<int64_t>(given.size()) ? given[static_cast<size_t>(k)] : INT32_MAX;
   if (k == 0) return start_tick;
   if (unit == piece_unit::bars) {
     // Past 2^40 bars (each at least 1/64 of a tick) lies beyond the last tick a file can hold.

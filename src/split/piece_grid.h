@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tempo/bar_map.h"
 #include "tempo/tempo_map.h"
@@ -22,6 +23,8 @@ class piece_grid {
   // a unit the file gives no measure of.
   piece_grid(piece_unit unit, double amount, int64_t nanoseconds, int32_t start_tick,
              const exact_seconds& start_seconds, const tempo_map& map, const bar_map& bars, int division);
+  // Pieces at the given boundaries, in rising order, the first the start.
+  piece_grid(std::vector<int32_t> boundaries, const tempo_map& map, const bar_map& bars);
   // boundary(0) is the start; a boundary past the last tick a file can hold is INT32_MAX.
   int32_t boundary(int64_t k) const;
   // The pieces needed to reach end: every piece that starts before end, at least one. Fatal
@@ -38,6 +41,7 @@ class piece_grid {
   exact_seconds start_seconds;
   double piece_ticks = 0.0;    // beats and ticks: the ticks of one piece
   bar_position start_place{};  // bars: where the start lies in its bar
+  std::vector<int32_t> given;  // the boundaries given, if any
 };
 
 }  // namespace tracksnip

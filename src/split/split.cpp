@@ -3,6 +3,7 @@
 #include "split/split.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -10,9 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "common/errors.h"
+#include "common/text.h"
 #include "cut/copy.h"
 #include "cut/survey.h"
+#include "cut/time_bounds.h"
+#include "cut/trim.h"
 #include "io/files.h"
+#include "smf/event.h"
 #include "split/piece_files.h"
 #include "split/piece_grid.h"
 #include "split/piece_trim.h"
@@ -32,18 +38,78 @@ piece_unit unit_of(options::piece_length::unit_kind unit) {
   }
 }
 
-// The pieces from the cut's start (0 without one) to its end bound, or to the file's end, which
-// a prescan of every track finds then. Seconds count from the start's time.
-piece_plan plan_pieces(run_context& run) {
-  const options::piece_length& every = *run.opts.every;
-  int32_t start = std::max(run.bounds.start_tick, 0);
+// The grid of pieces of the given length from start, whose time is start_seconds.
+piece_grid grid_of(const run_context& run, const options::piece_length& length, int32_t start,
+                   const exact_seconds& start_seconds) {
+  return piece_grid(unit_of(length.unit), length.amount, length.nanoseconds, start, start_seconds, run.tempo, run.bars,
+                    run.header.division);
+}
+
+// The cut's start (0 without one) and its time, which seconds count from.
+int32_t pieces_start(const run_context& run) { return std::max(run.bounds.start_tick, 0); }
+exact_seconds pieces_start_seconds(const run_context& run) {
   const bound::seconds* given = bound_as<bound::seconds>(run.opts.start);
-  exact_seconds start_seconds = given ? exact_time(*given) : run.tempo.tick_to_seconds(start);
-  piece_grid grid(unit_of(every.unit), every.amount, every.nanoseconds, start, start_seconds, run.tempo, run.bars,
-                  run.header.division);
+  return given ? exact_time(*given) : run.tempo.tick_to_seconds(pieces_start(run));
+}
+
+// Without an end bound, the latest time any track reaches, which a prescan of every track finds.
+int32_t file_end_of(run_context& run) {
+  return run.bounds.end_tick >= 0 ? 0 : survey_tracks(run.in, run.msg, run.header.ntrks).length;
+}
+
+// Reads the selected tracks for a note-on with a velocity, on a selected channel, in a stretch.
+struct note_seeker {
+  interval stretch;
+  const std::array<bool, 16>& channels;
+  bool found = false;
+  int32_t now = 0;
+
+  void read_track(smf_input& in, message_buffer& msg) {
+    if (!found) read_events(in, msg, *this);
+  }
+  bool at(int32_t time) {
+    now = time;
+    return !found && time < stretch.end_tick;
+  }
+  void chanmessage(int status, int, int c2) {
+    found = found || ((status & 0xF0) == 0x90 && c2 > 0 && now >= stretch.start_tick && channels[status & 0x0F]);
+  }
+  void metaevent(int) {}
+  void sysex() {}
+};
+
+// -every marker: a boundary at each marker from the cut's start to before stop (the first of
+// those at one tick), and the cut's start when the stretch before the first marker holds a
+// note; labels gets the marker each piece starts at.
+piece_grid marker_grid(run_context& run, const std::vector<marker>& markers, int32_t stop,
+                       std::vector<std::string>& labels) {
+  if (markers.empty()) fatal("-every marker splits at markers, and the file has none");
+  int32_t start = pieces_start(run);
+  std::vector<int32_t> boundaries;
+  for (const marker& m : markers) {
+    if (m.tick < start || m.tick >= stop || (!boundaries.empty() && boundaries.back() == m.tick)) continue;
+    boundaries.push_back(m.tick);
+    labels.push_back(m.text);
+  }
+  if (boundaries.empty()) fatal("-every marker splits at markers, and the cut holds none");
+  note_seeker before{{start, boundaries.front()}, run.channel_mask};
+  if (boundaries.front() > start && read_selected_tracks(run, before) && before.found) {
+    boundaries.insert(boundaries.begin(), start);
+    labels.insert(labels.begin(), "");
+  }
+  return piece_grid(std::move(boundaries), run.tempo, run.bars);
+}
+
+// The pieces from the cut's start to its end bound, or to the file's end.
+piece_plan plan_pieces(run_context& run) {
   int32_t end = run.bounds.end_tick;
-  int32_t file_end = end >= 0 ? 0 : survey_tracks(run.in, run.msg, run.header.ntrks).length;
-  piece_plan plan{grid, grid.count_to(end >= 0 ? end : file_end), end, file_end, {}, {}};
+  bool at_markers = run.opts.every->unit == options::piece_length::markers;
+  file_survey survey = end < 0 || at_markers ? survey_tracks(run.in, run.msg, run.header.ntrks) : file_survey{};
+  int32_t file_end = end >= 0 ? 0 : survey.length;
+  std::vector<std::string> labels;
+  piece_grid grid = at_markers ? marker_grid(run, survey.markers, end >= 0 ? end : file_end, labels)
+                               : grid_of(run, *run.opts.every, pieces_start(run), pieces_start_seconds(run));
+  piece_plan plan{grid, grid.count_to(end >= 0 ? end : file_end), end, file_end, {}, {}, std::move(labels)};
   plan.sounding = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(plan.count));
   if (run.plan.trim) {
     std::vector<interval> pieces;
@@ -60,16 +126,19 @@ void split_tracks(run_context& run, const piece_plan& plan, piece_files& files) 
     reading_track(run.in, i + 1, [&] { split.split_track(i, run.texts, files); });
 }
 
-std::string piece_line(const std::string& name, const exact_seconds& seconds) {
-  return name + " " + duration_text(seconds);
+// A piece's name and length, and the marker it starts at, if any.
+std::string piece_line(const std::string& name, const exact_seconds& seconds, const std::string& label) {
+  std::string line = name + " " + duration_text(seconds);  // which ends the line
+  if (!label.empty()) line.insert(line.size() - 1, " " + shown_in_message(label));
+  return line;
 }
 
-// A cut in one piece is the cut with the piece's bounds: written as such, verbatim when those
-// bounds call for it.
-exact_seconds write_single_piece(run_context& run, const piece_plan& plan, const std::string& name,
-                                 bool remove_on_signals, std::vector<piece>& written) {
-  int64_t tracks_at = run.in.position();
-  run.bounds = plan.bounds(1);
+// Piece k written as the cut with bounds (run.bounds), from the tracks at tracks_at on, verbatim
+// when those bounds call for it; without an end bound its length runs to file_end. Its line
+// ends with its label, if any.
+exact_seconds write_piece_as_cut(run_context& run, int64_t k, const std::string& name, const std::string& label,
+                                 int32_t file_end, bool remove_on_signals, int64_t tracks_at,
+                                 std::vector<piece>& written) {
   bool verbatim = run.plan.in_ticks().verbatim(run.bounds);
   output_file output(name, remove_on_signals);
   {
@@ -77,12 +146,70 @@ exact_seconds write_single_piece(run_context& run, const piece_plan& plan, const
     write_copy_header(run, sink);
     copy_tracks(run, sink, verbatim);
   }
-  warn_if_silent(run, tracks_at, verbatim, "piece 1");
+  warn_if_silent(run, tracks_at, verbatim, "piece " + std::to_string(k));
   output.commit();
-  exact_seconds seconds = plan.seconds(run.tempo, 1);  // a verbatim copy's duration line would say 0
-  run.texts.say(piece_line(name, seconds));
+  // a verbatim copy's duration line would say 0
+  exact_seconds seconds = interval_seconds(run.tempo, run.bounds, file_end);
+  run.texts.say(piece_line(name, seconds, label));
   written.push_back({name, seconds.to_double()});
   return seconds;
+}
+
+// A cut in one piece is the cut with the piece's bounds.
+exact_seconds write_single_piece(run_context& run, const piece_plan& plan, const std::string& name,
+                                 bool remove_on_signals, std::vector<piece>& written) {
+  run.bounds = plan.bounds(1);
+  return write_piece_as_cut(run, 1, name, plan.label(1), plan.file_end, remove_on_signals, run.in.position(), written);
+}
+
+// The most pieces -hop writes, each from a reading of the input of its own.
+constexpr int64_t most_hop_pieces = 10000;
+
+// -hop's pieces: piece k starts k - 1 hops after the cut's start and lasts -every's length, up to
+// the cut's end; the last is the last that starts before that end. With -trim, each narrowed.
+std::vector<interval> hop_bounds(run_context& run, int32_t file_end) {
+  int32_t start = pieces_start(run), end = run.bounds.end_tick;
+  exact_seconds start_seconds = pieces_start_seconds(run);
+  piece_grid hops = grid_of(run, *run.opts.hop, start, start_seconds);
+  int32_t stop = end >= 0 ? end : file_end;
+  exact_seconds hop_seconds{run.opts.hop->nanoseconds, 1'000'000'000};
+  std::vector<interval> pieces;
+  for (int64_t k = 0; k == 0 || hops.boundary(k) < stop; k++) {
+    if (k == most_hop_pieces) fatal("-hop makes more than " + std::to_string(most_hop_pieces) + " pieces");
+    int32_t from = hops.boundary(k);
+    if (k > 0 && from <= pieces.back().start_tick)
+      fatal("-hop starts pieces less than one tick apart, at tick " + std::to_string(from));
+    std::optional<exact_seconds> from_seconds;
+    if (run.opts.hop->unit == options::piece_length::seconds)
+      from_seconds = plus_multiple(start_seconds, k, hop_seconds);
+    int32_t to =
+        grid_of(run, *run.opts.every, from, from_seconds.value_or(run.tempo.tick_to_seconds(from))).boundary(1);
+    if (to <= from) fatal("-every makes a piece shorter than one tick, at tick " + std::to_string(from));
+    pieces.push_back({from, to < stop ? to : end});
+  }
+  if (run.plan.trim)
+    for (interval& p : pieces) {  // each narrowed as its single cut narrows it
+      run.bounds = p;
+      trim_interval(run);
+      p = run.bounds;
+    }
+  return pieces;
+}
+
+// Each of -hop's pieces written as the single cut with its bounds, the tracks read anew for each.
+exact_seconds write_hop_pieces(run_context& run, const piece_names& names, bool remove_on_signals,
+                               std::vector<piece>& written) {
+  int32_t file_end = file_end_of(run);
+  std::vector<interval> pieces = hop_bounds(run, file_end);
+  int64_t tracks_at = run.in.position();
+  exact_seconds total = run.tempo.tick_to_seconds(0);  // 0 in the unit of the map, which every length shares
+  for (int64_t k = 1; k <= static_cast<int64_t>(pieces.size()); k++) {
+    if (!run.in.seek(tracks_at)) input_error("cannot return to the first track", tracks_at);
+    run.bounds = pieces[static_cast<size_t>(k - 1)];
+    run.notes_out = 0;
+    total.units += write_piece_as_cut(run, k, names.name(k), "", file_end, remove_on_signals, tracks_at, written).units;
+  }
+  return total;
 }
 
 // The pieces whose tracks hold no note-on, for an input that has some (read only then).
@@ -105,20 +232,44 @@ exact_seconds commit_pieces(run_context& run, const piece_plan& plan, piece_file
   for (int64_t k = 1; k <= plan.count; k++) {
     files.commit(k);
     exact_seconds seconds = plan.seconds(run.tempo, k);
-    run.texts.say(piece_line(names.name(k), seconds));
+    run.texts.say(piece_line(names.name(k), seconds, plan.label(k)));
     written.push_back({names.name(k), seconds.to_double()});
     total.units += seconds.units;
   }
   return total;
 }
 
-}  // namespace
-
-exact_seconds split_sequence(run_context& run, const piece_names& names, bool remove_on_signals,
-                             std::vector<piece>& written) {
+// The header, the tracks and the interval, as a cut sets them; -hop's lengths checked.
+void set_up_split(run_context& run) {
   read_header(run);
   if (run.plan.selects_tracks) select_tracks(run);
   set_up_interval(run);
+  if (!run.opts.hop) return;
+  using length = options::piece_length;
+  if (run.opts.hop->unit == length::markers) fatal("-hop needs a length such as 10s, 8bars, 16beats or 1920ticks");
+  if (run.opts.every->unit == length::markers) fatal("-hop goes with -every of a length, not with -every marker");
+}
+
+}  // namespace
+
+std::vector<planned_piece> plan_split(run_context& run, int32_t& file_end) {
+  set_up_split(run);
+  std::vector<planned_piece> pieces;
+  if (run.opts.hop) {
+    file_end = file_end_of(run);
+    for (const interval& bounds : hop_bounds(run, file_end)) pieces.push_back({bounds, ""});
+    return pieces;
+  }
+  piece_plan plan = plan_pieces(run);
+  file_end = plan.file_end;
+  for (int64_t k = 1; k <= plan.count; k++) pieces.push_back({plan.bounds(k), plan.label(k)});
+  return pieces;
+}
+
+exact_seconds split_sequence(run_context& run, const piece_names& names, bool remove_on_signals,
+                             std::vector<piece>& written) {
+  set_up_split(run);
+  if (run.opts.hop) return write_hop_pieces(run, names, remove_on_signals, written);
   piece_plan plan = plan_pieces(run);
   if (plan.count == 1) return write_single_piece(run, plan, names.name(1), remove_on_signals, written);
   int64_t tracks_at = run.in.position();

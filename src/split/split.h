@@ -2,6 +2,7 @@
 // the pieces it belongs to; piece k is the file that a cut with the piece's bounds in ticks writes.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "cut/run.h"
@@ -14,5 +15,15 @@ namespace tracksnip {
 // is in place. Returns the lengths added up.
 exact_seconds split_sequence(run_context& run, const piece_names& names, bool remove_on_signals,
                              std::vector<piece>& written);
+
+// A piece of a split as -list shows it: its bounds in ticks (an end of -1: with the file) and
+// the marker it starts at ("" for none).
+struct planned_piece {
+  interval bounds;
+  std::string label;
+};
+// Reads the input that run has attached as far as the plan needs and returns the pieces that
+// split_sequence would write, with the file's end, for a piece that ends with it, in file_end.
+std::vector<planned_piece> plan_split(run_context& run, int32_t& file_end);
 
 }  // namespace tracksnip

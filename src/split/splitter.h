@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "cut/run.h"
@@ -40,11 +41,16 @@ struct piece_plan {
   std::vector<interval> trimmed;  // with -trim: each piece's bounds as its cut narrows them
   // Piece k's written tracks hold a note-on (index k - 1), as the splitters of its tracks find.
   std::unique_ptr<std::atomic<bool>[]> sounding;
+  std::vector<std::string> labels;  // -every marker: the marker each piece starts at ("" for none)
 
   // The bounds of piece k (from 1) in the grid: the -from and -to of the cut that writes it.
   interval grid_bounds(int64_t k) const { return {grid.boundary(k - 1), k < count ? grid.boundary(k) : end_tick}; }
   // The bounds that cut writes piece k with.
   interval bounds(int64_t k) const { return trimmed.empty() ? grid_bounds(k) : trimmed[static_cast<size_t>(k - 1)]; }
+  const std::string& label(int64_t k) const {
+    static const std::string none;
+    return labels.empty() ? none : labels[static_cast<size_t>(k - 1)];
+  }
   // The length in seconds that the cut writing piece k prints.
   exact_seconds seconds(const tempo_map& tempo, int64_t k) const {
     return interval_seconds(tempo, bounds(k), file_end);

@@ -120,12 +120,14 @@ class Pieces(TempDirTest):
         status, out, err = run(args + [self.path(pattern)])
         return status, out.decode().splitlines(), err
 
-    def check_pieces(self, source, length, options=(), bounds_options=(), bounds=None):
-        """The split of source into pieces of length against one single run per piece."""
+    def check_pieces(self, source, length, options=(), bounds_options=(), bounds=None, hop=None, labels=None):
+        """The split of source into pieces of length (starting every hop) against one single run
+        per piece; each line ends with the piece's label, if any."""
         for name in os.listdir(self.dir):
             if name.startswith("p-"):
                 os.remove(self.path(name))
-        status, lines, err = self.split(list(options) + list(bounds_options) + ["-every", length, source])
+        hopping = ["-hop", hop] if hop else []
+        status, lines, err = self.split(list(options) + list(bounds_options) + hopping + ["-every", length, source])
         self.assertEqual(status, 0, err)
         bounds = bounds or piece_bounds(load(source), length)
         self.assertEqual(len(lines), len(bounds))
@@ -138,7 +140,8 @@ class Pieces(TempDirTest):
                 # which a filtered run of the whole file prints.
                 s_out = run(single + ["-chns", "1-16", source, self.path("whole.mid")])[1]
             name = self.path("p-%03d.mid" % k)
-            self.assertEqual(lines[k - 1], "%s %s" % (name, s_out.decode().strip()), "piece %d" % k)
+            label = " " + labels[k - 1] if labels and labels[k - 1] else ""
+            self.assertEqual(lines[k - 1], "%s %s%s" % (name, s_out.decode().strip(), label), "piece %d" % k)
             self.assertEqual(self.read("p-%03d.mid" % k), self.read("single.mid"), "piece %d %r" % (k, single))
         self.assertFalse(os.path.exists(self.path("p-%03d.mid" % (len(bounds) + 1))))
         self.assertEqual(self.leftovers(), [])
@@ -175,6 +178,132 @@ class Pieces(TempDirTest):
         for length, options, bounds_options, where in cases:
             with self.subTest(length=length, options=options, bounds=bounds_options):
                 self.check_pieces(source, length, options, bounds_options, piece_bounds(src, length, **where))
+
+    def test_hopping_pieces_overlap_or_leave_gaps_and_are_single_cuts(self):
+        source = self.write("song.mid", song())
+        src = load(source)
+        segs = tempo_segments(src.tracks[0], 480)
+        cases = [  # hop, length, options, the cut's own bounds, and those bounds as piece_bounds takes them
+            ("1000ticks", "1920ticks", [], [], {}),
+            ("3000ticks", "1000ticks", ["-chns", "1,10"], [], {}),
+            ("2beats", "5beats", ["-trks", "2,4"], [], {}),
+            ("1bars", "2bars", ["-chase", "-restrike"], [], {}),  # across both meter changes
+            ("0.6s", "1.5s", [], ["-fromsec", "0.5"], {"start_seconds": "0.5"}),  # across three tempos
+            ("2.5s", "0.7s", [], [], {}),
+            ("1bars", "700ticks", ["-trim"], [], {}),
+            ("700ticks", "1s", [], ["-from", "900", "-to", "9000"], {"start": 900, "end": 9000}),
+            ("100ticks", "3000ticks", [], ["-from", "1000", "-to", "1450"], {"start": 1000, "end": 1450}),
+            ("20000ticks", "500ticks", [], [], {}),  # one piece
+        ]
+        for hop, length, options, bounds_options, where in cases:
+            with self.subTest(hop=hop, length=length, options=options, bounds=bounds_options):
+                if "start_seconds" in where:
+                    where["start"] = seconds_to_tick(segs, where["start_seconds"], 480)
+                starts = [a for a, _ in piece_bounds(src, hop, **where)]
+                seconds = [Fraction(where.get("start_seconds", "0")) + k * Fraction(hop[:-1]) if hop[-2].isdigit()
+                           else tick_seconds(segs, a, 480) for k, a in enumerate(starts)]
+                bounds = [piece_bounds(src, length, a, t, where.get("end"))[0] for a, t in zip(starts, seconds)]
+                self.assertEqual(len(bounds) > 1, hop != "20000ticks")
+                self.check_pieces(source, length, options, bounds_options, bounds, hop)
+                for k, (a, b) in enumerate(bounds, 1):  # mido finds in each whole piece the notes struck in its bounds
+                    piece = load(self.path("p-%03d.mid" % k))
+                    self.assertEqual(len(piece.tracks), len(src.tracks) if "-trks" not in options else 3)
+                    for i, (t, p) in enumerate(zip(src.tracks, piece.tracks)):
+                        want = [(tick - a, m.channel, m.note) for tick, m in absolute(t) if m.type == "note_on"
+                                and m.velocity > 0 and a <= tick and (b is None or tick < b)]
+                        got = [(tick, m.channel, m.note) for tick, m in absolute(p) if m.type == "note_on" and m.velocity > 0]
+                        if not options:
+                            self.assertEqual(got, want, "piece %d track %d" % (k, i + 1))
+
+    def test_hop_needs_every_and_a_length(self):
+        source = self.write("song.mid", song())
+        for args, message in [(["-hop", "2bars"], "Error: -hop goes with -every\n"),
+                              (["-hop", "2parsecs", "-every", "1bars"],
+                               "Error: -hop needs a length such as 10s, 8bars, 16beats or 1920ticks, not 2parsecs\n"),
+                              (["-hop", "0.001beats", "-every", "1bars"],
+                               "Error: -hop starts pieces less than one tick apart, at tick 0\n"),
+                              (["-hop", "1ticks", "-every", "1bars"], "Error: -hop makes more than 10000 pieces\n")]:
+            with self.subTest(args=args):
+                status, lines, err = self.split(args + [source])
+                self.assertEqual((status, lines, err), (1, [], message))
+        self.assertEqual(self.leftovers(), [])
+
+    def test_pieces_at_markers_are_single_cuts(self):
+        # Markers of two tracks, repeated, differing in case only, two at one tick (the first, in
+        # track order, starts the piece) and one with a byte a terminal must not get.
+        conductor = track(tempo(0, 500000), meta(960, 0x06, b"Intro"), meta(960, 0x06, b"Verse"),
+                          meta(960, 0x06, b"Chorus"), tempo(0, 400000), meta(960, 0x06, b"verse"),
+                          meta(1920, 0x06, b"Chorus"), eot(960))
+        notes = track(ev(100, 0x90, 60, 90), ev(400, 0x80, 60, 0),
+                      *[e for i in range(12) for e in (ev(60, 0x90, 62 + i, 80), ev(600, 0x80, 62 + i, 0))], eot())
+        others = track(meta(2880, 0x06, b"Br\xc3\xbccke"), meta(480, 0x06, b"Coda\x07"), eot())
+        source = self.write("markers.mid", smf(1, 480, conductor, notes, others))
+        src = load(source)
+        cases = [  # options, bounds options, the pieces' bounds and labels (None: a piece before the first marker)
+            ([], [], [(0, 960, None), (960, 1920, "Intro"), (1920, 2880, "Verse"), (2880, 3360, "Chorus"),
+                      (3360, 3840, "Coda\\x07"), (3840, 5760, "verse"), (5760, None, "Chorus")]),
+            (["-chns", "2"], [], [(960, 1920, "Intro"), (1920, 2880, "Verse"), (2880, 3360, "Chorus"),
+                                  (3360, 3840, "Coda\\x07"), (3840, 5760, "verse"), (5760, None, "Chorus")]),
+            (["-chase"], ["-from", "1000", "-to", "5000"], [(1000, 1920, None), (1920, 2880, "Verse"),
+                                                            (2880, 3360, "Chorus"), (3360, 3840, "Coda\\x07"),
+                                                            (3840, 5000, "verse")]),
+            (["-trim"], ["-frommarker", "Verse"], [(1920, 2880, "Verse"), (2880, 3360, "Chorus"),
+                                                   (3360, 3840, "Coda\\x07"), (3840, 5760, "verse"),
+                                                   (5760, None, "Chorus")]),
+        ]
+        for options, bounds_options, pieces in cases:
+            with self.subTest(options=options, bounds=bounds_options):
+                bounds = [(a, b) for a, b, _ in pieces]
+                self.check_pieces(source, "marker", options, bounds_options, bounds, labels=[t for _, _, t in pieces])
+                if options:
+                    continue
+                for k, (a, b) in enumerate(bounds, 1):  # mido finds in each piece the notes struck in its bounds
+                    got = [(t, m.note) for t, m in absolute(load(self.path("p-%03d.mid" % k)).tracks[1])
+                           if m.type == "note_on" and m.velocity]
+                    want = [(t - a, m.note) for t, m in absolute(src.tracks[1])
+                            if m.type == "note_on" and m.velocity and a <= t and (b is None or t < b)]
+                    self.assertEqual(got, want, "piece %d" % k)
+        silent = self.write("silent.mid", smf(1, 480, track(ev(0, 0x90, 60, 90), ev(480, 0x80, 60, 0), eot())))
+        for args, message in [([silent], "Error: -every marker splits at markers, and the file has none\n"),
+                              (["-from", "9000", source], "Error: -every marker splits at markers, and the cut holds none\n"),
+                              (["-hop", "1s", source], "Error: -hop goes with -every of a length, not with -every marker\n")]:
+            with self.subTest(args=args):
+                self.assertEqual(self.split(["-every", "marker"] + args), (1, [], message))
+        self.assertEqual(self.leftovers(), [])
+
+    def test_list_gives_the_pieces_and_writes_nothing(self):
+        # 4/4 at 120, then 3/4 at 150 from tick 1920; markers of two tracks; notes from tick 100.
+        conductor = track(tempo(0, 500000), meta(0, 0x58, bytes([4, 2, 24, 8])), meta(960, 0x06, b"Intro"),
+                          meta(960, 0x06, b"Verse"), tempo(0, 400000), meta(0, 0x58, bytes([3, 2, 24, 8])), eot(2880))
+        notes = track(ev(100, 0x90, 60, 90), ev(2000, 0x80, 60, 0), eot(2700))
+        others = track(meta(3360, 0x06, b"Coda \x07"), eot())
+        source = self.write("small.mid", smf(1, 480, conductor, notes, others))
+        cases = [  # bars of 1920 ticks, then of 1440; 0.5 seconds a beat, then 0.4; the file ends at tick 4800
+            (["-every", "1bars"], "1  1:1        2:1         0:00.000  0:02.000\n"
+                                  "2  2:1        3:1         0:02.000  0:03.200\n"
+                                  "3  3:1        4:1         0:03.200  0:04.400\n"),
+            (["-every", "marker"], "1  1:1        1:3         0:00.000  0:01.000\n"
+                                   "2  1:3        2:1         0:01.000  0:02.000  Intro\n"
+                                   "3  2:1        3:1         0:02.000  0:03.200  Verse\n"
+                                   "4  3:1        4:1         0:03.200  0:04.400  Coda ?\n"),
+            (["-from", "480", "-to", "3000", "-hop", "1.5s", "-every", "4beats"],
+             "1  1:2        2:2         0:00.500  0:02.400\n"
+             "2  2:1        2:3.25      0:02.000  0:02.900\n"),
+            (["-hop", "1bars", "-every", "480ticks", "-trim", "-chns", "1"],  # the pieces without a note-on keep their bounds
+             "1  1:1.208    1:2         0:00.104  0:00.500\n"
+             "2  2:1        2:2         0:02.000  0:02.400\n"
+             "3  3:1        3:2         0:03.200  0:03.600\n"),
+        ]
+        for args, listed in cases:
+            with self.subTest(args=args):
+                status, out, err = run(["-list"] + args + [source])
+                self.assertEqual((status, out.decode(), err), (0, listed, ""))
+        for args, message in [(["-json", "-every", "1s"], "Error: -list -every lists the pieces as text: give -json without -every\n"),
+                              (["-hop", "1s"], "Error: -hop goes with -every\n")]:
+            with self.subTest(args=args):
+                status, out, err = run(["-list"] + args + [source])
+                self.assertEqual((status, out, err), (1, b"", message))
+        self.assertEqual(sorted(os.listdir(self.dir)), ["small.mid"])
 
     def test_seconds_under_rubato_are_the_exact_ticks(self):
         source = self.write("rubato.mid", rubato())
