@@ -12,6 +12,8 @@
 #include "cut/first_track.h"
 #include "cut/time_bounds.h"
 #include "cut/trim.h"
+#include "parallel/threads.h"
+#include "parallel/track_threads.h"
 #include "smf/chunkcopy.h"
 #include "smf/event.h"
 
@@ -161,11 +163,107 @@ static void send_written(byte_sink& out, long& sent) {
   if (to >= 0) sent = to;
 }
 
+// The next track of a filtered cut read ahead, on a thread of its own, from where its chunk header
+// puts it, through a copy of the run's filter as the track before finds it (each track starts the
+// filter's state anew). The reading counts when it read its track to the end and the run's reading
+// of the track before ended where it began, as one reading's does unless an event runs past the
+// end of its chunk; else the run reads the track itself, and meets any error there.
+class track_ahead {
+ public:
+  track_ahead(const run_context& run, int i, int64_t at)
+      : filter(run.filter),
+        fd(run.in.file()),
+        size(run.in.total_size()),
+        filler(!run.opts.nofiller),
+        index(i),
+        from(at) {
+    filter.write_to(track);
+    filter.read_data_from(msg);
+    filter.report_to(texts);
+  }
+  track_ahead(const track_ahead&) = delete;
+  track_ahead& operator=(const track_ahead&) = delete;
+
+  // On the thread: the track from its tag to the end of its reading.
+  void read() {
+    try {
+      in.attach_file(fd, size);
+      if (!in.seek(from)) return;
+      filter.no_channel_message = true;
+      filter.init_notechan();
+      if (filter.readtrack(in) < 0) return;
+      close_filtered_track(filter, index, filler);
+      stopped = in.position();
+      left = in.chunk_left();
+      in.ignore_rest_of_track();
+      read_whole = true;
+    } catch (...) {
+      // the run reads the track itself
+    }
+  }
+  // Once the run has read the track before: false when the reading ahead does not count. Else its
+  // texts, reach and notes are the run's, its chunk is written when selected, and the run's input
+  // stands where one reading of the track leaves it.
+  bool take(run_context& run, byte_sink& out) {
+    if (!read_whole || run.in.position() != from) return false;
+    run.texts.append(texts);
+    run.filter.max_currtime = std::max(run.filter.max_currtime, filter.max_currtime);
+    if (run.track_selected(index)) {
+      run.notes_out += filter.notes_written;
+      mf_write_track_chunk(out, track);
+    }
+    if (!run.in.seek(stopped)) input_error("cannot return to the track after", stopped);
+    run.in.enter_chunk(left);
+    run.in.ignore_rest_of_track();
+    return true;
+  }
+
+ private:
+  copy_filter filter;
+  track_buffer track;
+  message_buffer msg;
+  messages texts;
+  smf_input in;
+  int fd;
+  int64_t size;
+  bool filler;
+  int index;            // the track (from 0)
+  int64_t from;         // where its tag stands
+  int64_t stopped = 0;  // where its reading stopped, with left bytes of its chunk unread
+  int64_t left = 0;
+  bool read_whole = false;
+};
+
+// Track i and, read ahead, track i + 1, which the chunk headers put at next_at; returns the tracks
+// copied.
+static int copy_filtered_pair(run_context& run, int i, byte_sink& out, bool gather_maps, int64_t next_at) {
+  track_ahead next(run, i + 1, next_at);
+  run_on_threads(2, [&](int thread) {  // without a second thread, nothing is read ahead
+    if (thread == 1)
+      next.read();
+    else
+      reading_track(run.in, i + 1, [&] {
+        if (i == 0 && run.keeps_tempo_track())
+          copy_tempo_track(run, out, false, gather_maps);
+        else
+          copy_filtered_track(run, i, run.track_selected(i), out, gather_maps);
+      });
+  });
+  return next.take(run, out) ? 2 : 1;
+}
+
 void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_maps) {
   long sent = 0;
-  for (int i = 0; i < run.header.ntrks; i++) {
+  // A large file's filtered tracks are read two at once.
+  placed_tracks placed = verbatim ? placed_tracks{} : place_tracks(run.in, run.header.ntrks, 2);
+  for (int i = 0; i < run.header.ntrks;) {
     run.filter.no_channel_message = true;
     bool first_gathers = gather_maps && i == 0;
+    if (placed.threads > 1 && i + 1 < placed.count()) {
+      i += copy_filtered_pair(run, i, out, first_gathers, placed.places[static_cast<size_t>(i) + 1]);
+      send_written(out, sent);
+      continue;
+    }
     reading_track(run.in, i + 1, [&] {
       if (i == 0 && run.keeps_tempo_track()) {
         copy_tempo_track(run, out, verbatim, first_gathers);
@@ -176,6 +274,7 @@ void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_ma
         write_missing_track(run, i, run.track_selected(i), out);
       }
     });
+    i++;
   }
 }
 

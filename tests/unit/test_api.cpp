@@ -380,10 +380,10 @@ TEST(Api, AListingReadOnThreadsIsTheListingOfOneReading) {
 }
 
 // A filtered cut of a file of more than a MiB of tracks is the cut that a reading from memory
-// makes: the bytes, the length, the warnings and the error, whichever track meets it, and the
-// offset that an error found by a channel handler names, which depends on where the input's
-// windows began. After a track whose last event runs past the end of its chunk, the next track is
-// read from where the reading ended.
+// makes, its tracks read two at once: the bytes, the length, the warnings and the error, whichever
+// track meets it, and the offset that an error found by a channel handler names. After a track
+// whose last event runs past the end of its chunk, the next track is read from where the reading
+// ended.
 TEST(Api, ACutOfALargeFileIsTheCutOfOneReadingFromMemory) {
   bytes tempo = from_hex("00 FF 51 03 07 A1 20") + eot;
   bytes warned = from_hex("00 91 C8 40") + held_notes(1, 40000, 10);
