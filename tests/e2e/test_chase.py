@@ -12,6 +12,9 @@ import unittest
 from common import TempDirTest, absolute, corpus_files, judged_files, load, midicsv_accepts, run
 from smfbuild import eot, ev, smf, track
 
+# Under the sanitizers every process start costs much more: the corpus checks take every fourth
+# file then.
+CORPUS_STEP = 4 if os.environ.get("TRACKSNIP_SANITIZED", "0") == "1" else 1
 DATA_ENTRY = {6, 38, 96, 97}
 PARAMETER_NUMBER = {98: ("nrpn", 1), 99: ("nrpn", 0), 100: ("rpn", 1), 101: ("rpn", 0)}
 PARAMETER_SEQUENCE = DATA_ENTRY | set(PARAMETER_NUMBER)
@@ -110,7 +113,7 @@ class StateAtTheStart(TempDirTest):
 
     def inner_cuts(self):
         """(name, path, input, start, end) for cuts at four places inside every judged file."""
-        for f in judged_files():
+        for f in judged_files()[::CORPUS_STEP]:
             src = load(f)
             n = length(src)
             for start in sorted({n // 8, n // 3, n // 2, 3 * n // 4} - {0}):
@@ -128,7 +131,7 @@ class StateAtTheStart(TempDirTest):
                     superseded = chased_kinds(absolute(after), 0) - chased_kinds(absolute(before), start)
                     self.assertLessEqual(max(superseded.values(), default=0), 1, "track %d" % (i + 1))
                     checked += bool(want)
-        self.assertGreater(checked, 50)
+        self.assertGreater(checked, 50 // CORPUS_STEP)
 
     def test_restrike_sounds_the_notes_held_across_the_start(self):
         checked = 0
@@ -147,7 +150,7 @@ class StateAtTheStart(TempDirTest):
                     extra = stray_note_offs(absolute(after), 0, end - start) - stray_note_offs(timed, start, end)
                     self.assertEqual(extra, collections.Counter(), "track %d" % (i + 1))
                     checked += bool(want)
-        self.assertGreater(checked, 50)
+        self.assertGreater(checked, 50 // CORPUS_STEP)
 
 
 class Selections(TempDirTest):
@@ -174,7 +177,7 @@ class Selections(TempDirTest):
 
     def test_trim_leaves_no_silence_at_either_end(self):
         checked = 0
-        for f in judged_files():
+        for f in judged_files()[::CORPUS_STEP]:
             src = load(f)
             if not any(m.type == "note_on" and m.velocity > 0 for t in src.tracks for m in t):
                 continue
@@ -188,7 +191,7 @@ class Selections(TempDirTest):
                 if offs:
                     self.assertEqual(max(offs), max(t for t, _ in timed))
                 checked += 1
-        self.assertGreater(checked, 150)
+        self.assertGreater(checked, 150 // CORPUS_STEP)
 
 
 class SmallSong(TempDirTest):

@@ -10,6 +10,9 @@ import unittest
 from common import TempDirTest, absolute, corpus_files, judged_files, load, midicsv_accepts, run
 from smfbuild import eot, ev, meta, smf, track
 
+# Under the sanitizers every process start costs much more: the corpus checks take every fourth
+# file then.
+CORPUS_STEP = 4 if os.environ.get("TRACKSNIP_SANITIZED", "0") == "1" else 1
 SETUP = ("program_change", "aftertouch")
 
 
@@ -90,7 +93,7 @@ class Cuts(TempDirTest):
     def test_middle_of_every_parseable_file(self):
         files = judged_files()
         self.assertGreater(len(files), 250)
-        for f in files:
+        for f in files[::CORPUS_STEP]:
             length = max((sum(m.time for m in t) for t in load(f).tracks), default=0)
             with self.subTest(os.path.relpath(f)):
                 self.check_cut(f, length // 4, 3 * length // 4, set(range(16)))
@@ -124,7 +127,7 @@ class Cuts(TempDirTest):
 
     def test_metas_before_the_start_but_text_of_its_time(self):
         checked = 0
-        for f in judged_files():
+        for f in judged_files()[::CORPUS_STEP]:
             src = load(f)
             length = max((sum(m.time for m in t) for t in src.tracks), default=0)
             start = length // 3
@@ -136,7 +139,7 @@ class Cuts(TempDirTest):
                     got = [bytes(m.bytes()) for t, m in absolute(after) if t == 0 and m.is_meta and m.type != "end_of_track"]
                     self.assertEqual(got, metas_at_start(before, start), "track %d" % (i + 1))
                     checked += any(timed_text(t, m) for t, m in absolute(before) if t < start)
-        self.assertGreater(checked, 10)
+        self.assertGreater(checked, 10 // CORPUS_STEP)
 
     def test_a_karaoke_cut_sings_no_earlier_syllable(self):
         f = [p for p in corpus_files() if p.endswith("test-karaoke-kar.mid")][0]
