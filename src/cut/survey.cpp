@@ -82,8 +82,10 @@ file_survey survey_tracks(smf_input& in, message_buffer& msg, int ntrks) {
       found.markers.insert(found.markers.end(), std::make_move_iterator(part.markers.begin()),
                            std::make_move_iterator(part.markers.end()));
     }
-    int64_t after = counted > 0 ? ends[static_cast<size_t>(counted) - 1] : start;
-    if (counted > 0 && !in.seek(after)) input_error("cannot go on after the tracks read on threads", after);
+    if (counted > 0) {
+      int64_t after = ends[static_cast<size_t>(counted) - 1];
+      if (!in.seek(after)) input_error("cannot go on after the tracks read on threads", after);
+    }
   }
   survey_stretch(in, msg, counted, ntrks, found);  // one reading from there on
   std::stable_sort(found.markers.begin(), found.markers.end(),

@@ -131,3 +131,12 @@ std::string input_as_in(std::string err) {
 std::ostream& operator<<(std::ostream& out, const ended& e) {
   return out << '"' << e.message << "\" at byte " << e.offset;
 }
+
+bytes tempo_event(uint32_t delta, uint32_t usec) {
+  return vlq(delta) + bytes{0xFF,
+                            0x51,
+                            0x03,
+                            static_cast<unsigned char>(usec >> 16),
+                            static_cast<unsigned char>(usec >> 8),
+                            static_cast<unsigned char>(usec)};
+}

@@ -24,6 +24,8 @@ bytes chunk(const char* tag, const bytes& data, uint32_t declared_length);
 bytes header(int format, int ntrks, int division);
 bytes smf(int format, int division, const std::vector<bytes>& tracks);
 bytes from_hex(const std::string& hex);  // "00 90 3C 40"
+// A tempo event (meta 0x51) after delta ticks, usec microseconds a quarter note.
+bytes tempo_event(uint32_t delta, uint32_t usec);
 std::string to_hex(const bytes& b);
 // The track chunks of a file, as their data bytes, and the track count of its header.
 std::vector<bytes> tracks_of(const bytes& file);

@@ -97,15 +97,6 @@ static bytes time_signature(uint32_t delta, int numerator, int power) {
          bytes{0xFF, 0x58, 0x04, static_cast<unsigned char>(numerator), static_cast<unsigned char>(power), 0x18, 0x08};
 }
 
-static bytes tempo(uint32_t delta, uint32_t us_per_quarter) {
-  return vlq(delta) + bytes{0xFF,
-                            0x51,
-                            0x03,
-                            static_cast<unsigned char>(us_per_quarter >> 16),
-                            static_cast<unsigned char>(us_per_quarter >> 8),
-                            static_cast<unsigned char>(us_per_quarter)};
-}
-
 // The line of a listing that starts with label.
 static std::string line_of(const std::string& text, const std::string& label) {
   size_t at = text.find("\n" + label);
@@ -130,13 +121,14 @@ TEST(TextListing, OneItemPerChangeOfMeterOrTempo) {
        "Meter    4/4 from bar 1 (no time signature), 4/4 from bar 2\n"},
       {"a meter stated again without bars", 0xE728, time_signature(0, 3, 2) + time_signature(500, 3, 2) + eot, "Meter",
        "Meter    3/4 at 0:00.000\n"},
-      {"equal tempos", 480, tempo(0, 500000) + tempo(480, 500000) + tempo(480, 500000) + eot, "Tempo",
+      {"equal tempos", 480, tempo_event(0, 500000) + tempo_event(480, 500000) + tempo_event(480, 500000) + eot, "Tempo",
        "Tempo    120 BPM\n"},
       {"one real change among equal tempos", 480,
-       tempo(0, 600000) + tempo(480, 600000) + tempo(480, 500000) + tempo(480, 500000) + tempo(0, 500000) + eot,
+       tempo_event(0, 600000) + tempo_event(480, 600000) + tempo_event(480, 500000) + tempo_event(480, 500000) +
+           tempo_event(0, 500000) + eot,
        "Tempo", "Tempo    100 BPM, then 1 change, 100 to 120 BPM\n"},
-      {"a tempo set back", 480, tempo(0, 500000) + tempo(480, 1000000) + tempo(480, 500000) + eot, "Tempo",
-       "Tempo    120 BPM, then 2 changes, 60 to 120 BPM\n"},
+      {"a tempo set back", 480, tempo_event(0, 500000) + tempo_event(480, 1000000) + tempo_event(480, 500000) + eot,
+       "Tempo", "Tempo    120 BPM, then 2 changes, 60 to 120 BPM\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(line_of(text_of(smf(1, c.division, {c.first})), c.label), c.line) << c.name;
 }

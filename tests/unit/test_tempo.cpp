@@ -17,15 +17,6 @@
 
 using namespace tracksnip;
 
-static bytes tempo_event(uint32_t delta, uint32_t usec) {
-  return vlq(delta) + bytes{0xFF,
-                            0x51,
-                            0x03,
-                            static_cast<unsigned char>(usec >> 16),
-                            static_cast<unsigned char>(usec >> 8),
-                            static_cast<unsigned char>(usec)};
-}
-
 static const bytes eot = from_hex("00 FF 2F 00");
 
 class TempoMap : public testing::Test {
