@@ -7,11 +7,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "common/text.h"
-
 namespace tracksnip {
 
-void refuse(const std::string& text) { throw bad_value{shown_whole(text)}; }
+void refuse(const std::string& text) { throw bad_value{text}; }
 
 long long whole_number(const std::string& text) {
   if (text.empty() || text.size() > 10) return -1;

@@ -15,8 +15,6 @@ namespace tracksnip {
 struct bad_value {
   std::string text;
 };
-// Refuses with the message text, in which what is not printable (the arguments it repeats are
-// anyone's bytes) is shown as \xNN.
 [[noreturn]] void refuse(const std::string& text);
 
 // A whole number of 0 or more, all digits, that fits in a signed 32-bit value; -1 otherwise.

@@ -58,12 +58,12 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-// At most most characters of text, each shown as shown_in_message says, then "…" if more follow.
-static std::string shown(std::string_view text, size_t most) {
+std::string shown_in_message(std::string_view text) {
+  constexpr size_t most = 60;
   static const char hex[] = "0123456789abcdef";
   std::string out;
   size_t at = 0;
-  for (size_t count = 0; at < text.size() && count < most; count++) {
+  for (size_t shown = 0; at < text.size() && shown < most; shown++) {
     file_char c = char_at(text, at);
     if (c.utf8 && !is_control(c.code)) {
       out.append(text.substr(at, c.length));
@@ -78,9 +78,5 @@ static std::string shown(std::string_view text, size_t most) {
   if (at < text.size()) out += "\u2026";
   return out;
 }
-
-std::string shown_in_message(std::string_view text) { return shown(text, 60); }
-
-std::string shown_whole(std::string_view text) { return shown(text, text.size()); }
 
 }  // namespace tracksnip

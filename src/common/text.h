@@ -27,8 +27,5 @@ void append_utf8(std::string& out, char32_t c);
 // Text from the file as a message shows it: its printable characters as they are, every other
 // byte as \xNN, and at most 60 characters of it, then "…".
 std::string shown_in_message(std::string_view text);
-// The same for a whole message, however long: the arguments a message of the command line
-// repeats are shown so.
-std::string shown_whole(std::string_view text);
 
 }  // namespace tracksnip

@@ -110,10 +110,6 @@ TEST(Options, MistakesAreErrors) {
       {{"-tobeat", "2.5x"}, "Error: -tobeat needs a number of 0 or more, not 2.5x\n"},
       {{"-frombeat", "-2"}, "Error: -frombeat needs a number of 0 or more, not -2\n"},
       {{"-tosec", "1.2.3"}, "Error: -tosec needs a number of 0 or more, not 1.2.3\n"},
-      // what the arguments hold that is not printable text is shown escaped
-      {{"-\xff\xff}"}, "Error: unknown option -\\xff\\xff}\n"},
-      {{"st\x1b[2Jray"}, "Error: unexpected argument st\\x1b[2Jray\n"},
-      {{"-chns", "1\a,\xc3\xa9"}, "Error: -chns needs a list of numbers such as 1,3-5, not 1\\x07,\xc3\xa9\n"},
       {{"-json"}, "Error: -json goes with -list\n"},
       // two options for one end, in every unit
       {{"-from", "5", "-fromsec", "1"}, "Error: give one start bound, not both -from and -fromsec\n"},
