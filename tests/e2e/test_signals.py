@@ -21,17 +21,19 @@ def song(tracks):
 
 
 THREADED = dict(os.environ, TRACKSNIP_THREADS_FROM="0")
+# Under the sanitizers runs last several times as long: a quarter of the tracks keeps the test short.
+SIZE = 1 if os.environ.get("TRACKSNIP_SANITIZED", "0") == "1" else 4
 
 
 class Signals(TempDirTest):
     def setUp(self):
         super().setUp()
-        self.src = self.write("song.mid", song(8))
+        self.src = self.write("song.mid", song(2 * SIZE))
 
     def runs(self):
         """(arguments, environment) of the runs that are interrupted: many pieces of a split, and
         filtered cuts of a file ten times as large, each on one thread and on several."""
-        ten_times = self.write("ten.mid", song(80))
+        ten_times = self.write("ten.mid", song(20 * SIZE))
         split = ["-every", "1s", self.src, self.path("p-%04d.mid")]
         cut = ["-chns", "1,2,3", "-chase", "-from", "1000", ten_times, self.path("out.mid")]
         return [(split, None), (split, THREADED), (cut, None), (cut, THREADED)]
