@@ -36,6 +36,7 @@ void replace_byte_in_file(run_context& run, int trk, int loc, int val, byte_sink
     else
       write_missing_track(run, i, true, out);
   }
+  run.missing.say(run.texts);
 }
 
 }  // namespace tracksnip

@@ -52,11 +52,23 @@ int32_t piece_grid::boundary(int64_t k) const {
   return tick == INT32_MIN ? INT32_MAX : tick;  // to_tick's mark for a number beyond 32 bits
 }
 
+// Boundaries never fall as k grows, so the count is found by halving a range of k that the
+// boundaries past the last tick close, without visiting the pieces in between.
 int64_t piece_grid::count_to(int32_t end) const {
+  int64_t reaching = 1;  // boundary(reaching) >= end, once doubled far enough
+  while (boundary(reaching) < end && reaching < (int64_t{1} << 62)) reaching *= 2;
+  int64_t below = reaching / 2;  // 0, or a k whose boundary lies before end
+  while (reaching - below > 1) {
+    int64_t middle = below + (reaching - below) / 2;
+    (boundary(middle) < end ? below : reaching) = middle;
+  }
+  return reaching;
+}
+
+void piece_grid::check_lengths(int64_t count) const {
   int32_t last = start_tick;
-  for (int64_t n = 1;; n++) {
+  for (int64_t n = 1; n < count; n++) {
     int32_t next = boundary(n);
-    if (next >= end) return n;
     if (next <= last) fatal("-every makes a piece shorter than one tick, at tick " + std::to_string(last));
     last = next;
   }

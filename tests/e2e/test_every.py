@@ -222,7 +222,8 @@ class Pieces(TempDirTest):
                                "Error: -hop needs a length such as 10s, 8bars, 16beats or 1920ticks, not 2parsecs\n"),
                               (["-hop", "0.001beats", "-every", "1bars"],
                                "Error: -hop starts pieces less than one tick apart, at tick 0\n"),
-                              (["-hop", "1ticks", "-every", "1bars"], "Error: -hop makes more than 10000 pieces\n")]:
+                              (["-hop", "1ticks", "-every", "1bars"],
+                               "Error: -hop 1ticks makes 16320 pieces; at most 10000 (raise it with -maxpieces N)\n")]:
             with self.subTest(args=args):
                 status, lines, err = self.split(args + [source])
                 self.assertEqual((status, lines, err), (1, [], message))

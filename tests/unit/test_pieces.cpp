@@ -93,9 +93,10 @@ TEST_F(Grid, PiecesThatReachAnEnd) {
 }
 
 TEST_F(Grid, UnitsTheFileGivesNoMeasureOf) {
-  EXPECT_EQ(fatal_message([&] { grid_of(piece_unit::seconds, 0.001, 0).count_to(100); }),
+  auto checked = [](const piece_grid& grid) { grid.check_lengths(grid.count_to(100)); };
+  EXPECT_EQ(fatal_message([&] { checked(grid_of(piece_unit::seconds, 0.001, 0)); }),
             (ended{"-every makes a piece shorter than one tick, at tick 0", -1}));
-  EXPECT_EQ(fatal_message([&] { grid_on(map, bars, 0, piece_unit::beats, 4, 0).count_to(100); }),
+  EXPECT_EQ(fatal_message([&] { checked(grid_on(map, bars, 0, piece_unit::beats, 4, 0)); }),
             (ended{"-every makes a piece shorter than one tick, at tick 0", -1}));
   EXPECT_EQ(fatal_message([&] { grid_on(map, bars, 0xE728, piece_unit::beats, 4, 0); }),
             (ended{"beat positions need a division in ticks per quarter note", -1}));
