@@ -93,5 +93,6 @@ def test_pieces_refuse_what_the_program_refuses():
     scale = read(next(f for f in corpus_files() if f.endswith("test-c-major-scale.mid")))
     with pytest.raises(ValueError, match="^Error: -every needs a length"):
         tracksnip.pieces(scale, "10")
-    with pytest.raises(tracksnip.Error, match=r"^Error: -every 1ticks makes \d+ pieces; at most 10000 \(raise it"):
-        tracksnip.pieces(scale, "1ticks")
+    silence = b"MThd\0\0\0\6\0\1\0\1\1\xe0MTrk\0\0\0\6\x81\x9c\x20\xff\x2f\0"  # 20000 ticks
+    with pytest.raises(tracksnip.Error, match=r"^Error: -every 1ticks makes 20000 pieces; at most 10000 \(raise it"):
+        tracksnip.pieces(silence, "1ticks")
