@@ -187,6 +187,11 @@ class MissingTracks(TempDirTest):
         p = subprocess.run([BINARY, src, self.path("out.mid")], capture_output=True, timeout=20)
         self.assertEqual((p.returncode, p.stderr), (0, b"Error: track 4 is missing from the input\n"))
         self.assertEqual(len(chunks(self.read("out.mid"))), 5)
+        # A patch of a missing track: the missing tracks before it are said before its error.
+        src = self.write("one.mid", header(1, 4, 96) + track(eot()))
+        p = subprocess.run([BINARY, "-replace", "2,0,0", src, self.path("out.mid")], capture_output=True, timeout=20)
+        self.assertEqual((p.returncode, p.stderr), (1, b"Error: track 2 is missing from the input\n"
+                                                       b"Error: track 2 has 0 bytes; location 0 is past its end\n"))
 
 
 class Bounds(TempDirTest):
