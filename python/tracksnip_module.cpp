@@ -1,6 +1,6 @@
 // The Python module tracksnip: the library's cut into memory, cut between files, cut into pieces
-// and listing, with the options as keyword arguments; the GIL is released while a run goes, so
-// threads cut at once.
+// (into files or into memory) and listing, with the options as keyword arguments; the GIL is released while a run goes,
+// so threads cut at once.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
@@ -209,6 +209,29 @@ py::list cut_pieces(const cut_keywords& k, const std::filesystem::path& src, con
   return pieces;
 }
 
+// The same split of a MIDI file held in memory (with hop, as cut_pieces), nothing written: a
+// list of (name, seconds, bytes), one per piece, each piece's bytes those cut_pieces writes into
+// its file; the names from pattern as cut_pieces makes them, or without one the piece numbers.
+py::list pieces(const cut_keywords& k, const py::bytes& data, const std::string& every,
+                const std::optional<std::string>& pattern, const std::optional<std::string>& hop) {
+  std::vector<tracksnip::given_option> lengths{{"-every", every}};
+  if (hop) lengths.push_back({"-hop", *hop});
+  tracksnip::options opts = make_options(k, lengths);
+  std::string_view input = data;
+  tracksnip::result r;
+  {
+    py::gil_scoped_release released;
+    r = tracksnip::split(opts, {reinterpret_cast<const std::uint8_t*>(input.data()), input.size()},
+                         pattern.value_or(""));
+  }
+  report(r);
+  py::list out;
+  for (const tracksnip::piece& p : r.pieces)
+    out.append(
+        py::make_tuple(p.name, p.seconds, py::bytes(reinterpret_cast<const char*>(p.bytes.data()), p.bytes.size())));
+  return out;
+}
+
 // The JSON listing as a dict: of the file's bytes or of the file named so (whose name the
 // listing gives), or with a cut's keywords of what that cut would write. A damaged file is
 // listed as far as it reads (its warnings say why); a file that is no MIDI file, or a cut that
@@ -277,6 +300,12 @@ PYBIND11_MODULE(tracksnip, m) {
               "Returns a list of (file name, length in seconds); mistakes and failures raise\n"
               "tracksnip.Error.",
               py::arg("src"), py::arg("pattern"), py::arg("every"), py::arg("hop") = py::none());
+  def_cutting(m, "pieces", &pieces,
+              "The same split of a MIDI file held in memory, nothing written: a list of (name, length in\n"
+              "seconds, bytes), one per piece, each piece's bytes the file cut_pieces writes for it. The\n"
+              "names come from pattern as cut_pieces makes them, or without one are the piece numbers;\n"
+              "hop as cut_pieces takes it. Mistakes and failures raise tracksnip.Error.",
+              py::arg("data"), py::arg("every"), py::arg("pattern") = py::none(), py::arg("hop") = py::none());
   def_cutting(m, "listing", &listing,
               "The listing of a MIDI file, its bytes or its name (a str or an os.PathLike), as the dict\n"
               "of tracksnip -list -json (its keys are in the manual); with a cut's keywords, the\n"

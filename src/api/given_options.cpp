@@ -37,6 +37,8 @@ void option_reader::read_value(options& o, const std::string& name, const std::s
     o.every = piece_length_value(value);
   } else if (name == "-hop") {
     o.hop = piece_length_value(value, name);
+  } else if (name == "-maxpieces") {
+    o.max_pieces = piece_count(n, value);
   } else {
     refuse("unknown option " + name);
   }

@@ -51,6 +51,7 @@ constexpr command_option command_options[] = {
     {"-replace", true},
     {"-every", true},
     {"-hop", true},
+    {"-maxpieces", true},
     {"-chase", false, &options::chase},
     {"-restrike", false, &options::restrike},
     {"-trim", false, &options::trim},
