@@ -19,7 +19,9 @@ static bytes meta(uint32_t delta, int type, const std::string& data) {
 
 static std::string text_of(const bytes& file) {
   memory_input m(file);
-  return text_listing(read_listing(m.in, m.msg));
+  messages texts;
+  text_listing(read_listing(m.in, m.msg), texts);
+  return texts.out_text;
 }
 
 TEST(Names, ProgramsNotesAndKeys) {
