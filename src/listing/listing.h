@@ -21,12 +21,12 @@ namespace tracksnip {
 struct program_use {
   int channel;  // from 0
   int program;
-  int32_t tick;
+  tick_count tick;
 };
 
 // A key signature (meta 0x59), with the track it stands in (from 1).
 struct key_signature {
-  int32_t tick;
+  tick_count tick;
   int track;
   int sharps;  // flats below 0
   bool minor;
@@ -43,7 +43,7 @@ struct note_facts {
   int64_t count = 0;                     // note-ons with a velocity above 0
   std::array<int64_t, 16> by_channel{};  // those notes by channel (from 0)
   int lowest = 0, highest = 0;
-  int32_t first = 0, last = 0;         // the times of the first and the last
+  tick_count first = 0, last = 0;      // the times of the first and the last
   std::vector<activity_run> activity;  // in the order of the notes
 };
 
@@ -53,7 +53,7 @@ struct track_facts {
   int number;             // from 1
   uint16_t channels = 0;  // bit c: a channel message on channel c (from 0)
   bool end_of_track = false;
-  int32_t end = 0;                  // the time of the last event read
+  tick_count end = 0;               // the time of the last event read
   int64_t lyrics = 0;               // lyric events and karaoke texts
   std::optional<std::string> name;  // the bytes of its first track name (meta 0x03)
   std::vector<program_use> programs;
@@ -72,7 +72,7 @@ struct listing {
   std::vector<marker> markers;         // in tick order, track by track within a tick
   std::vector<key_signature> keys;     // the same
   std::vector<std::string> warnings;   // in the order found
-  int32_t length = 0;                  // the latest time any track reaches
+  tick_count length = 0;               // the latest time any track reaches
   int64_t lyric_events = 0;            // meta 0x05, in every track
   int64_t karaoke_texts = 0;           // text events (meta 0x01) of karaoke tracks but their "@" header lines
   bool damaged = false;                // a warning tells of bytes that could not be read
