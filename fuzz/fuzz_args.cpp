@@ -49,10 +49,10 @@ void run_on_song(const tracksnip::parse_result& p) {
   tracksnip::result r;
   if (p.list)
     r = tracksnip::list(p.opts, song, p.json);
-  else if (!p.opts.every)
-    r = tracksnip::cut(p.opts, song);
+  else if (p.opts.every)
+    r = tracksnip::split(p.opts, song);
   else
-    return;
+    r = tracksnip::cut(p.opts, song);
   check(r.status == 0 || r.status == 1);
   check_texts(r.out_text, r.err_text);
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <variant>
 
 #include "cli/options.h"
 
@@ -33,6 +34,15 @@ tracksnip::options parse(const std::vector<std::string>& arguments) {
   std::optional<tracksnip::options> o = parse_if_valid(arguments);
   check(o.has_value());
   return *o;
+}
+
+tracksnip::options parse_pair(const std::vector<std::string>& first, const std::vector<std::string>& second,
+                              bool& both) {
+  std::vector<std::string> arguments = first;
+  arguments.insert(arguments.end(), second.begin(), second.end());
+  std::optional<tracksnip::options> together = parse_if_valid(arguments);
+  both = together.has_value();
+  return together ? *together : parse(first);
 }
 
 static uint32_t be32(std::span<const uint8_t> b, size_t at) {
@@ -100,7 +110,8 @@ std::vector<uint8_t> grown_past_a_mebibyte(std::span<const uint8_t> input) {
   return out;
 }
 
-std::vector<std::string> marker_texts(std::span<const uint8_t> input) {
+// The texts of the first two markers found in the input's bytes.
+static std::vector<std::string> marker_texts(std::span<const uint8_t> input) {
   std::vector<std::string> texts;
   for (size_t at = 0; at + 3 <= input.size() && texts.size() < 2; at++) {
     size_t length = input[at + 2];
@@ -111,12 +122,30 @@ std::vector<std::string> marker_texts(std::span<const uint8_t> input) {
   return texts;
 }
 
+// A marker bound of the options given the input's marker texts.
+static void name_marker(std::optional<tracksnip::bound>& end, const std::vector<std::string>& texts) {
+  auto* name = end ? std::get_if<tracksnip::bound::marker_name>(&end->at) : nullptr;
+  if (name == nullptr || name->text.size() < 2 || name->text[0] != '@' || texts.empty()) return;
+  const std::string& text = name->text[1] == '2' && texts.size() > 1 ? texts[1] : texts[0];
+  name->text = text + name->text.substr(2);
+}
+
+std::optional<tracksnip::options> with_input_markers(const tracksnip::options& opts, std::span<const uint8_t> input) {
+  auto marker = [](const std::optional<tracksnip::bound>& b) {
+    return b && std::holds_alternative<tracksnip::bound::marker_name>(b->at);
+  };
+  if (!marker(opts.start) && !marker(opts.end)) return std::nullopt;
+  std::vector<std::string> texts = marker_texts(input);
+  tracksnip::options named = opts;
+  name_marker(named.start, texts);
+  name_marker(named.end, texts);
+  return named;
+}
+
 scratch_folder::scratch_folder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tracksnip-fuzz-XXXXXX").string();
   check(mkdtemp(pattern.data()) != nullptr);
   folder_ = pattern;
-  input_ = folder_ + "/in.mid";
-  output_ = folder_ + "/out.mid";
 }
 
 scratch_folder::~scratch_folder() {
@@ -124,15 +153,17 @@ scratch_folder::~scratch_folder() {
   std::filesystem::remove_all(folder_, ignored);
 }
 
-const std::string& scratch_folder::input(std::span<const uint8_t> bytes) {
-  std::filesystem::remove(output_);
-  std::ofstream(input_, std::ios::binary | std::ios::trunc)
+std::string scratch_folder::input(std::span<const uint8_t> bytes) {
+  for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(folder_))
+    std::filesystem::remove(e.path());
+  std::string in = path("in.mid");
+  std::ofstream(in, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return input_;
+  return in;
 }
 
-std::optional<std::vector<uint8_t>> scratch_folder::output_bytes() const {
-  std::ifstream file(output_, std::ios::binary);
+std::optional<std::vector<uint8_t>> file_bytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }

@@ -22,6 +22,10 @@ void check(bool condition);
 std::optional<tracksnip::options> parse_if_valid(const std::vector<std::string>& arguments);
 // The same for a command line known to be valid.
 tracksnip::options parse(const std::vector<std::string>& arguments);
+// The options of two sets of arguments together, both set when the command line takes them so,
+// or else of the first alone (which must be valid), as when they give one end two bounds.
+tracksnip::options parse_pair(const std::vector<std::string>& first, const std::vector<std::string>& second,
+                              bool& both);
 
 // A header chunk followed by exactly the track chunks it counts, and nothing more.
 bool well_formed_container(std::span<const uint8_t> file);
@@ -31,12 +35,14 @@ bool well_formed_container(std::span<const uint8_t> file);
 // chunks cannot be walked from its header is grown from those that can.
 std::vector<uint8_t> grown_past_a_mebibyte(std::span<const uint8_t> input);
 
-// The texts of the first markers (meta 0x06 of a one-byte length) found in the input's bytes,
-// at most two, in the order found.
-std::vector<std::string> marker_texts(std::span<const uint8_t> input);
+// The options with the input's own markers in the marker bounds that name "@1", the first
+// marker text found in the input's bytes (meta 0x06 of a one-byte length), or "@2", the second
+// (the first when it has one), each followed by the rest of the value ("@1#2": the second
+// marker of that text); none when no bound names one, and the names kept when the input holds
+// no marker.
+std::optional<tracksnip::options> with_input_markers(const tracksnip::options& opts, std::span<const uint8_t> input);
 
-// A folder of the process's own for the runs between files, removed when the process ends:
-// the input written to one file, the output read from another.
+// A folder of the process's own for the runs between files, removed when the process ends.
 class scratch_folder {
  public:
   scratch_folder();
@@ -44,15 +50,17 @@ class scratch_folder {
   scratch_folder(const scratch_folder&) = delete;
   scratch_folder& operator=(const scratch_folder&) = delete;
 
-  // The input file, holding bytes; the output's name, no file there.
-  const std::string& input(std::span<const uint8_t> bytes);
-  const std::string& output() const { return output_; }
-  // The output's bytes, or none when no output file is there.
-  std::optional<std::vector<uint8_t>> output_bytes() const;
+  // The folder emptied but for the input file, in.mid, which holds bytes: its path.
+  std::string input(std::span<const uint8_t> bytes);
+  // The path of a file in the folder.
+  std::string path(const std::string& name) const { return folder_ + "/" + name; }
 
  private:
-  std::string folder_, input_, output_;
+  std::string folder_;
 };
+
+// The bytes of the file at path, or none when no file is there.
+std::optional<std::vector<uint8_t>> file_bytes(const std::string& path);
 
 // For its lifetime, every reading of tracks goes to threads, however small the file.
 class threads_for_any_size {
@@ -65,5 +73,26 @@ class threads_for_any_size {
  private:
   tracksnip::speed_limits before_;
 };
+
+// Where a run reads its input: in memory only; also from a file, whose tracks are read on
+// threads whatever its size; or also from a file after the input is grown past 1 MiB, where a
+// file's tracks are read on threads (a run then takes some 100 ms under the sanitizers, a
+// hundred times more than most).
+enum class reading { in_memory, on_threads, grown };
+
+// Calls run(input, how) as choice says: its top bit clear, in memory only; set, on threads;
+// 0xFF for an input whose length is a multiple of 16, grown. (libFuzzer keeps grown inputs for
+// their counts; most of their mutations change the length, and are fast again.)
+template <class Run>
+void run_as_chosen(uint8_t choice, std::span<const uint8_t> input, Run run) {
+  if (choice == 0xFF && input.size() % 16 == 0) {
+    run(std::span<const uint8_t>(grown_past_a_mebibyte(input)), reading::grown);
+  } else if (choice & 0x80) {
+    threads_for_any_size threads;
+    run(input, reading::on_threads);
+  } else {
+    run(input, reading::in_memory);
+  }
+}
 
 }  // namespace fuzzing
