@@ -50,7 +50,7 @@ void run_on_song(const tracksnip::parse_result& p) {
   if (p.list)
     r = tracksnip::list(p.opts, song, p.json);
   else if (p.opts.every)
-    r = tracksnip::split(p.opts, song);
+    r = tracksnip::split(p.opts, song);  // at most 4320 pieces, one a tick
   else
     r = tracksnip::cut(p.opts, song);
   check(r.status == 0 || r.status == 1);

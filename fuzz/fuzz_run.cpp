@@ -124,13 +124,17 @@ void run(const uint8_t* data, std::span<const uint8_t> input, fuzzing::reading h
     return;
   }
   // An output is a header and exactly the track chunks it counts; a filtered output's events
-  // all parse again. (A verbatim copy keeps a track's bytes as they were, readable or not, as
-  // options that filter do when their bounds come to none in ticks, as beats of a division 0.)
+  // all parse again. (A verbatim copy keeps the tracks' bytes as they were, readable or not, as
+  // options that filter do when their bounds come to none in ticks: beats of a division 0, a
+  // marker at tick 0.)
   check(fuzzing::well_formed_container(r.bytes));
   static const tracksnip::options every_event = fuzzing::parse({"-from", "0", "-to", "0"});
-  bool copied = r.bytes.size() <= input.size() && std::equal(r.bytes.begin(), r.bytes.end(), input.begin());
-  bool filtered = c.filters && !c.replaces && !copied;
-  if (filtered) check(tracksnip::cut(every_event, r.bytes).status == 0);
+  bool filtered = c.filters && !c.replaces;
+  if (filtered && tracksnip::cut(every_event, r.bytes).status != 0) {
+    filtered = false;
+    auto tracks = r.bytes.begin() + 14;
+    check(std::search(input.begin(), input.end(), tracks, r.bytes.end()) != input.end());
+  }
   if (filtered || lists_cut) {
     tracksnip::result output_listed = tracksnip::list(whole_file, r.bytes, json);
     check(!filtered || output_listed.status == 0);
