@@ -11,7 +11,9 @@ namespace tracksnip {
 int run_command_line(int argc, char** argv) {
   parse_result p = parse_command_line(argc, argv);
   result r;
-  if (p.proceed && p.list) {
+  if (p.proceed && p.roll) {
+    r = roll_files(p.opts, p.input, *p.roll, p.roll_width, true);
+  } else if (p.proceed && p.list) {
     r = list_file(p.opts, p.input, p.json);
   } else if (p.proceed && p.opts.every) {
     r = split_files(p.opts, p.input, p.output, true);

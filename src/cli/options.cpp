@@ -106,6 +106,8 @@ constexpr command_option command_options[] = {
     {"-replace", true},
     {"-every", true},
     {"-hop", true},
+    {"-roll", true},
+    {"-rollwidth", true},
     {"-chase", false, &options::chase},
     {"-restrike", false, &options::restrike},
     {"-trim", false, &options::trim},
@@ -197,9 +199,12 @@ parse_result parse_command_line(int argc, char** argv) {
     r.err_text = "Error: give an input and an output file\n" + usage_text();
     return r;
   }
-  bool list = false;
-  for (int k = 1; k < argc - 1; k++) list = list || std::string(argv[k]) == "-list";
-  int files = list ? argc - 1 : argc - 2;  // where the file names begin
+  bool list = false, roll = false;
+  for (int k = 1; k < argc - 1; k++) {
+    list = list || std::string(argv[k]) == "-list";
+    roll = roll || std::string(argv[k]) == "-roll";
+  }
+  int files = list || roll ? argc - 1 : argc - 2;  // where the file names begin
   std::vector<std::string> given;
   given_bounds bounds;
   try {
@@ -214,11 +219,19 @@ parse_result parse_command_line(int argc, char** argv) {
       // The value would be a file name: the value, or the file, is missing.
       if (k + 1 >= files)
         refuse(arg + " needs a value, or the " +
-               (list ? "input file is missing (the last argument is the input)"
+               (list || roll ? "input file is missing (the last argument is the input)"
                      : "output file is missing (the last two arguments are the input and the output)"));
-      set_option(r.opts, bounds, arg, argv[++k]);
       given.push_back(arg);
+      if (arg == "-roll")
+        r.roll = argv[++k];
+      else if (arg == "-rollwidth")
+        r.roll_width = pixels(arg.c_str(), argv[++k]);
+      else
+        set_option(r.opts, bounds, arg, argv[++k]);
     }
+    if (r.list && r.roll) refuse("-roll draws the file and -list lists it: give one of them");
+    if (!r.roll && std::find(given.begin(), given.end(), "-rollwidth") != given.end())
+      refuse("-rollwidth goes with -roll");
     if (r.json && !r.list) refuse("-json goes with -list");
     if (r.opts.hop && !r.opts.every) refuse("-hop goes with -every");
     if (r.opts.every && r.json) refuse("-list -every lists the pieces as text: give -json without -every");
@@ -234,7 +247,7 @@ parse_result parse_command_line(int argc, char** argv) {
   }
   r.status = 0;
   r.input = argv[files];
-  if (!list) r.output = argv[argc - 1];
+  if (!list && !roll) r.output = argv[argc - 1];
   r.proceed = true;
   return r;
 }

@@ -19,7 +19,9 @@ struct parse_result {
   options opts;
   bool list = false, json = false;  // -list, -json: list the input (as JSON) instead of cutting it
   std::string input, output;        // the last two arguments; "-" is standard input or output
-                                    // (with -list: the last argument is the input, and no output)
+                                    // (with -list or -roll: the last argument is the input, and no output)
+  std::optional<std::string> roll;  // -roll: the file the piano roll is written to ("-": standard output)
+  int roll_width = 1600;            // -rollwidth, in pixels
 };
 parse_result parse_command_line(int argc, char** argv);
 
