@@ -3,11 +3,12 @@
 # Completes the option names, MIDI files (.mid .midi .rmi .kar, and folders) for the file
 # arguments, after -trks/-notrks and -chns/-nochns the track and channel numbers and after
 # -frommarker/-tomarker the marker names of the MIDI file already on the command line, as
-# `tracksnip -list -json FILE` reports them, and after -every the units of a length.
+# `tracksnip -list -json FILE` reports them, after -every the units of a length, and after
+# -roll any file name.
 # Works in plain bash; uses bash-completion's _filedir when it is loaded.
 
 _tracksnip_value_options='-trks -notrks -chns -nochns -from -to -fromsec -tosec -frombeat -tobeat
-  -frombar -tobar -frommarker -tomarker -every -replace'
+  -frombar -tobar -frommarker -tomarker -every -replace -roll -rollwidth'
 _tracksnip_flag_options='-h --help -ver --version -list -json -chase -restrike -trim -nofiller'
 
 # Reads the JSON listing on standard input and prints "t<TAB>number<TAB>name" for each track,
@@ -179,6 +180,12 @@ _tracksnip() {
                     COMPREPLY+=("$quoted")
                 done < <(_tracksnip_listing "$input")
             fi
+            return 0
+            ;;
+        -roll)
+            # The picture's file: any name, an .svg one best.
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            compopt -o filenames 2>/dev/null
             return 0
             ;;
         -every)

@@ -238,6 +238,28 @@ py::object listing(const tracksnip::options& opts, const py::bytes& data) {
   return py::module_::import("json").attr("loads")(r.out_text);
 }
 
+// The piano roll of a MIDI file held in memory as SVG text, width pixels wide, as tracksnip
+// -roll draws it; every, when given, draws the pieces of -every. A damaged file is drawn as far
+// as it reads (its warnings given as a tracksnip.Warning); a file that is no MIDI file raises
+// tracksnip.Error.
+std::string roll(const tracksnip::options& base, const py::bytes& data, int width,
+                 const std::optional<std::string>& every) {
+  tracksnip::options opts = base;
+  if (every) {
+    std::string error;
+    opts.every = tracksnip::parse_piece_length(*every, error);
+    if (!opts.every) throw py::value_error(message_of(error));
+  }
+  std::string_view input = data;
+  tracksnip::result r;
+  {
+    py::gil_scoped_release released;
+    r = tracksnip::roll(opts, {reinterpret_cast<const std::uint8_t*>(input.data()), input.size()}, width);
+  }
+  report(r);
+  return r.out_text;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(tracksnip, m) {
@@ -278,4 +300,9 @@ PYBIND11_MODULE(tracksnip, m) {
               "The listing of a MIDI file held in memory, as the dict of tracksnip -list -json (its\n"
               "keys are in the manual); with a cut's keywords, the listing of what that cut writes.",
               py::arg("data"));
+  def_cutting(m, "roll", &roll,
+              "The piano roll of a MIDI file held in memory, as the SVG text of tracksnip -roll, width\n"
+              "pixels wide (400 to 10000); with a cut's keywords the cut's interval is shaded and\n"
+              "what it leaves out greyed, with every (as cut_pieces takes it) the pieces drawn.",
+              py::arg("data"), py::arg("width") = 1600, py::arg("every") = py::none());
 }

@@ -193,13 +193,14 @@ static result roll_input(const options& opts, Attach attach, const std::optional
   return run_guarded(run.texts, name.value_or("the input"), [&](result& r) {
     attach(run.in);
     bool damaged = false;
-    run.texts.say(roll_sequence(run, name, width, damaged));
+    run.texts.say(roll_sequence(run, width, damaged));
     r.status = damaged ? 1 : 0;
   });
 }
 
 result roll(const options& opts, std::span<const std::uint8_t> input, int width) {
-  return roll_input(opts, [&](smf_input& in) { in.attach_memory(input.data(), input.size()); }, std::nullopt, width);
+  return roll_input(
+      opts, [&](smf_input& in) { in.attach_memory(input.data(), input.size()); }, std::nullopt, width);
 }
 
 result roll_file(const options& opts, const std::string& in, int width) {
@@ -211,13 +212,14 @@ result roll_file(const options& opts, const std::string& in, int width) {
   return roll_input(opts, from_file, input_display_name(in), width);
 }
 
-result roll_files(const options& opts, const std::string& in, const std::string& out, int width, bool remove_on_signals) {
+result roll_files(const options& opts, const std::string& in, const std::string& out, int width,
+                  bool remove_on_signals) {
   run_context run(opts);
   return run_guarded(run.texts, input_display_name(in), [&](result& r) {
     input_file input(in);
     run.in.attach_file(input.fd(), input.size());
     bool damaged = false;
-    std::string picture = roll_sequence(run, input_display_name(in), width, damaged);
+    std::string picture = roll_sequence(run, width, damaged);
     output_file output(out, remove_on_signals);
     std::fwrite(picture.data(), 1, picture.size(), output.stream());
     output.commit();

@@ -10,7 +10,8 @@ namespace tracksnip {
 
 result cut_files(const options& opts, const std::string& in, const std::string& out, bool remove_on_signals);
 // The piano roll of roll_file written to the file named out ("-": standard output), nothing said.
-result roll_files(const options& opts, const std::string& in, const std::string& out, int width, bool remove_on_signals);
+result roll_files(const options& opts, const std::string& in, const std::string& out, int width,
+                  bool remove_on_signals);
 result split_files(const options& opts, const std::string& in, const std::string& out_pattern, bool remove_on_signals);
 
 }  // namespace tracksnip

@@ -220,7 +220,7 @@ parse_result parse_command_line(int argc, char** argv) {
       if (k + 1 >= files)
         refuse(arg + " needs a value, or the " +
                (list || roll ? "input file is missing (the last argument is the input)"
-                     : "output file is missing (the last two arguments are the input and the output)"));
+                             : "output file is missing (the last two arguments are the input and the output)"));
       given.push_back(arg);
       if (arg == "-roll")
         r.roll = argv[++k];

@@ -221,13 +221,19 @@ struct row_reader {
   void finish() {}
 };
 
+// The threads a listing's tracks are read on, more when a watcher reads them too.
+int most_threads_for(const listing_watcher* watcher) {
+  const speed_limits& limits = current_speed_limits();
+  return watcher != nullptr ? limits.most_roll_threads : limits.most_listing_threads;
+}
+
 // Where the tracks are worth threads, the whole track chunks from the input's position on, read
 // on threads into rows of their own (one reading finds them at the same places, since it goes on
 // at each chunk's declared end); the listing takes the rows whose readings count, in track order,
 // and the input then stands after the last of them.
 void read_whole_chunks_on_threads(smf_input& in, listing& file, listing_watcher* watcher) {
   int first = static_cast<int>(file.tracks.size()) + 1;
-  placed_tracks placed = place_tracks(in, file.header.ntrks - (first - 1), current_speed_limits().most_listing_threads);
+  placed_tracks placed = place_tracks(in, file.header.ntrks - (first - 1), most_threads_for(watcher));
   if (placed.threads == 0) return;
   std::vector<std::optional<track_row>> rows(static_cast<size_t>(placed.count()));
   std::vector<int64_t> ends = read_placed_tracks(in, placed, [&](int, smf_input& own, message_buffer& msg) {

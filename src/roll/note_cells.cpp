@@ -54,7 +54,8 @@ void note_cells::fill(lane l, int key, int channel, int64_t from, int64_t to) {
   reach(last);
   std::vector<uint8_t>& r = rows[index(l, key)];
   if (r.empty()) r.assign(static_cast<size_t>(cell_count), 0);
-  std::fill(r.begin() + (from >> shift), r.begin() + (last >> shift) + 1, static_cast<uint8_t>(channel + 1));
+  for (int64_t i = from >> shift; i <= last >> shift; i++)
+    r[static_cast<size_t>(i)] = static_cast<uint8_t>(channel + 1);
 }
 
 void note_cells::reach(int64_t tick) {

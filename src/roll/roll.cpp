@@ -73,7 +73,7 @@ roll_marks cut_marks(run_context& run) {
 
 }  // namespace
 
-std::string roll_sequence(run_context& run, const std::optional<std::string>& name, int width, bool& damaged) {
+std::string roll_sequence(run_context& run, int width, bool& damaged) {
   if (width < narrowest_roll || width > widest_roll)
     fatal("a piano roll is " + std::to_string(narrowest_roll) + " to " + std::to_string(widest_roll) +
           " pixels wide, not " + std::to_string(width));
@@ -83,7 +83,6 @@ std::string roll_sequence(run_context& run, const std::optional<std::string>& na
   open_riff_midi(run.in);
   roll_watcher watcher(2 * note_columns(width));
   listing file = read_listing(run.in, run.msg, &watcher);
-  file.file = name;
   for (const std::string& w : file.warnings) run.texts.warn("warning: " + w);
   damaged = file.damaged;
   return roll_picture(file, watcher.close(file), marks, width);

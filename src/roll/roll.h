@@ -2,7 +2,6 @@
 // the way, and drawn as a piano roll, with what a cut's options would take marked over it.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "cut/run.h"
@@ -10,8 +9,8 @@
 namespace tracksnip {
 
 // Reads the input that run has attached and returns its piano roll, width pixels wide (from
-// narrowest_roll to widest_roll), titled with the input's name when it has one. A damaged file
-// is drawn as far as it can be read, its warnings said, and damaged set.
-std::string roll_sequence(run_context& run, const std::optional<std::string>& name, int width, bool& damaged);
+// narrowest_roll to widest_roll). A damaged file is drawn as far as it can be read, its
+// warnings said, and damaged set.
+std::string roll_sequence(run_context& run, int width, bool& damaged);
 
 }  // namespace tracksnip

@@ -16,9 +16,12 @@ constexpr int label_column = 150;  // the tracks' names and the octaves' C label
 constexpr int right_margin = 12;
 constexpr int header_height = 56;  // the markers, tempos, meters and bar numbers above the notes
 constexpr int row_gap = 6;
-constexpr int drum_lane_height = 12;
-// The pitched lanes share this height, each lane from the narrowest to the widest.
-constexpr int pitched_lanes_height = 720, narrowest_lane = 16, widest_lane = 96;
+// The pitched lanes share a height, each lane from the narrowest to the widest, and so do the
+// drum lanes; with the most tracks drawn each lane is still as narrow as the narrowest or wider.
+constexpr int pitched_lanes_height = 720, narrowest_lane = 10, widest_lane = 96;
+constexpr int drum_lanes_height = 360, narrowest_drum_lane = 5, widest_drum_lane = 12;
+static_assert(pitched_lanes_height / most_roll_tracks >= narrowest_lane &&
+              drum_lanes_height / most_roll_tracks >= narrowest_drum_lane);
 constexpr int legend_column = 260, legend_line = 18;
 constexpr int char_width = 7;  // about one character of a label, to keep labels apart
 
@@ -73,8 +76,8 @@ struct row_plan {
   const note_cells* cells;
   key_range pitched, drums;  // the pitched range from a C, so that it opens with an octave line
   bool left_out;
-  int top = 0, pitched_top = 0, pitched_height = 0, drums_top = 0;
-  int bottom() const { return drums.empty() ? pitched_top + pitched_height : drums_top + drum_lane_height; }
+  int top = 0, pitched_top = 0, pitched_height = 0, drums_top = 0, drums_height = 0;
+  int bottom() const { return drums_top + drums_height; }
 };
 
 std::vector<row_plan> plan_rows(const listing& file, const std::vector<const note_cells*>& cells,
@@ -88,14 +91,19 @@ std::vector<row_plan> plan_rows(const listing& file, const std::vector<const not
     if (!r.pitched.empty()) r.pitched.low -= r.pitched.low % 12;
     rows.push_back(r);
   }
-  int pitched = static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const row_plan& r) { return !r.pitched.empty(); }));
-  int lane = pitched == 0 ? 0 : std::clamp(pitched_lanes_height / pitched, narrowest_lane, widest_lane);
+  int pitched =
+      static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const row_plan& r) { return !r.pitched.empty(); }));
+  int drums =
+      static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const row_plan& r) { return !r.drums.empty(); }));
+  int lane = std::clamp(pitched_lanes_height / std::max(pitched, 1), narrowest_lane, widest_lane);
+  int drum_lane = std::clamp(drum_lanes_height / std::max(drums, 1), narrowest_drum_lane, widest_drum_lane);
   int y = header_height;
   for (row_plan& r : rows) {
     r.top = y + row_gap;
     r.pitched_top = r.top;
     r.pitched_height = r.pitched.empty() ? 0 : lane;
     r.drums_top = r.pitched_top + r.pitched_height;
+    r.drums_height = r.drums.empty() ? 0 : drum_lane;
     y = r.bottom();
   }
   return rows;
@@ -117,7 +125,7 @@ void draw_lane(std::string& svg, const row_plan& row, const roll_marks& marks, l
   constexpr int64_t drum_mark = 3;
   std::vector<int> keys = lane_keys(row, l);
   int top = l == lane::drums ? row.drums_top : row.pitched_top;
-  int height = l == lane::drums ? drum_lane_height : row.pitched_height;
+  int height = l == lane::drums ? row.drums_height : row.pitched_height;
   int count = static_cast<int>(keys.size()), bands = std::min(height, count);
   int64_t thickness = int64_t{height} * 10 / bands;
   int64_t cell = row.cells->cell_ticks();
@@ -160,9 +168,10 @@ void draw_octaves(std::string& svg, const row_plan& row, const time_axis& axis) 
   double octave = 12.0 * row.pitched_height / keys;
   if (octave < 3) return;
   for (int key = row.pitched.low; key <= row.pitched.high; key += 12) {
-    std::string y = tenths(int64_t{row.pitched_top} * 10 + int64_t{row.pitched.high - key + 1} * row.pitched_height * 10 / keys);
-    svg += "<line class=\"octave\" x1=\"" + number(axis.x0) + "\" x2=\"" + number(axis.x0 + axis.width) + "\" y1=\"" + y +
-           "\" y2=\"" + y + "\" stroke=\"#e2e2e2\"/>\n";
+    std::string y =
+        tenths(int64_t{row.pitched_top} * 10 + int64_t{row.pitched.high - key + 1} * row.pitched_height * 10 / keys);
+    svg += "<line class=\"octave\" x1=\"" + number(axis.x0) + "\" x2=\"" + number(axis.x0 + axis.width) + "\" y1=\"" +
+           y + "\" y2=\"" + y + "\" stroke=\"#e2e2e2\"/>\n";
     if (octave >= 9)
       svg += "<text class=\"octave\" x=\"" + number(label_column - 4) + "\" y=\"" + y +
              "\" text-anchor=\"end\" font-size=\"8\" fill=\"#888\">" + note_name(key) + "</text>\n";
@@ -171,7 +180,8 @@ void draw_octaves(std::string& svg, const row_plan& row, const time_axis& axis) 
 
 void draw_row(std::string& svg, const row_plan& row, const roll_marks& marks, const time_axis& axis) {
   const track_facts& t = *row.facts;
-  std::string name = number(t.number) + (t.name ? " " + svg_text(*t.name, 18) : "") + (row.left_out ? " (left out)" : "");
+  std::string name =
+      number(t.number) + (t.name ? " " + svg_text(*t.name, 18) : "") + (row.left_out ? " (left out)" : "");
   svg += "<g class=\"track\">\n<text class=\"track-name\" x=\"4\" y=\"" + number(row.top + 11) + "\"" +
          (row.left_out ? " fill=\"#999\"" : "") + ">" + name + "</text>\n";
   if (!row.pitched.empty()) {
@@ -182,7 +192,7 @@ void draw_row(std::string& svg, const row_plan& row, const roll_marks& marks, co
   }
   if (!row.drums.empty()) {
     svg += "<rect class=\"drum-lane\" x=\"" + number(axis.x0) + "\" y=\"" + number(row.drums_top) + "\" width=\"" +
-           number(axis.width) + "\" height=\"" + number(drum_lane_height) + "\" fill=\"#eeeeee\"/>\n";
+           number(axis.width) + "\" height=\"" + number(row.drums_height) + "\" fill=\"#eeeeee\"/>\n";
     draw_lane(svg, row, marks, lane::drums, axis);
   }
   svg += "</g>\n";
@@ -190,8 +200,8 @@ void draw_row(std::string& svg, const row_plan& row, const roll_marks& marks, co
 
 std::string vertical_line(const char* cls, int64_t x_tenths, int top, int bottom, const char* style) {
   std::string x = tenths(x_tenths);
-  return "<line class=\"" + std::string(cls) + "\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + number(top) +
-         "\" y2=\"" + number(bottom) + "\" " + style + "/>\n";
+  return "<line class=\"" + std::string(cls) + "\" x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + number(top) + "\" y2=\"" +
+         number(bottom) + "\" " + style + "/>\n";
 }
 
 std::string text_at(const char* cls, int64_t x_tenths, int y, const std::string& text) {
@@ -237,7 +247,8 @@ void draw_bars(std::string& svg, const listing& file, const time_axis& axis, int
 void draw_header(std::string& svg, const listing& file, const time_axis& axis) {
   svg += "<g class=\"markers\" fill=\"#7a3e00\">\n";
   label_line markers(svg, "marker", 12);
-  for (const marker& m : file.markers) markers.add(axis.tenths_at(m.tick), svg_text(m.text, 24), columns(printable(m.text, 24)));
+  for (const marker& m : file.markers)
+    markers.add(axis.tenths_at(m.tick), svg_text(m.text, 24), columns(printable(m.text, 24)));
   svg += "</g>\n<g class=\"tempos\" fill=\"#555\">\n";
   label_line tempos(svg, "tempo", 26);
   int32_t shown = -1;
@@ -286,7 +297,8 @@ std::string channel_text(const listing& file, int channel) {
         programs.push_back(p.program);
   std::string text = "ch " + number(channel + 1) + ": ";
   if (programs.empty()) return text + (channel == drum_channel ? "drums" : "no program change");
-  for (size_t k = 0; k < programs.size() && k < 3; k++) text += (k > 0 ? ", " : "") + program_text(channel, programs[k]);
+  for (size_t k = 0; k < programs.size() && k < 3; k++)
+    text += (k > 0 ? ", " : "") + program_text(channel, programs[k]);
   if (programs.size() > 3) text += ", " + number(static_cast<int64_t>(programs.size()) - 3) + " more";
   return text;
 }
@@ -320,8 +332,8 @@ std::string undrawn_tracks(const listing& file) {
       last = file.tracks[i].number;
     }
   if (first == 0) return "";
-  return "tracks " + number(first) + " to " + number(last) + " hold notes and are not drawn: the roll draws the first " +
-         number(most_roll_tracks) + " tracks";
+  return "tracks " + number(first) + " to " + number(last) +
+         " hold notes and are not drawn: the roll draws the first " + number(most_roll_tracks) + " tracks";
 }
 
 }  // namespace
@@ -353,11 +365,11 @@ std::string roll_picture(const listing& file, const std::vector<const note_cells
     end += legend_line;
   }
   int height = end + 8;
-  std::string title = file.file ? svg_text(*file.file, 60) : "the input";
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(width) +
-         "\" height=\"" + number(height) + "\" viewBox=\"0 0 " + number(width) + " " + number(height) +
-         "\" font-family=\"sans-serif\" font-size=\"11\" shape-rendering=\"crispEdges\">\n<title>Piano roll of " + title +
-         "</title>\n<rect class=\"background\" width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n<rect class=\"plot\" x=\"" +
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+         number(width) + "\" height=\"" + number(height) + "\" viewBox=\"0 0 " + number(width) + " " + number(height) +
+         "\" font-family=\"sans-serif\" font-size=\"11\" shape-rendering=\"crispEdges\">\n<title>Piano "
+         "roll</title>\n<rect class=\"background\" width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n<rect "
+         "class=\"plot\" x=\"" +
          number(axis.x0) + "\" y=\"" + number(header_height) + "\" width=\"" + number(axis.width) + "\" height=\"" +
          number(bottom - header_height) + "\" fill=\"none\" stroke=\"#cccccc\"/>\n" + body + "</svg>\n";
 }
