@@ -19,7 +19,8 @@ constexpr int row_gap = 6;
 // The pitched lanes share a height, each lane from the narrowest to the widest, and so do the
 // drum lanes; with the most tracks drawn each lane is still as narrow as the narrowest or wider.
 constexpr int pitched_lanes_height = 720, narrowest_lane = 10, widest_lane = 96;
-constexpr int drum_lanes_height = 360, narrowest_drum_lane = 5, widest_drum_lane = 12;
+// A drum lane is as high as three pixels a drum struck allow, within its share and its bounds.
+constexpr int drum_lanes_height = 360, narrowest_drum_lane = 5, widest_drum_lane = 24, drum_pixels = 3;
 static_assert(pitched_lanes_height / most_roll_tracks >= narrowest_lane &&
               drum_lanes_height / most_roll_tracks >= narrowest_drum_lane);
 constexpr int legend_column = 260, legend_line = 18;
@@ -38,7 +39,7 @@ struct time_axis {
   int64_t x0, width, length;
   // Where a tick lies, in tenths of a pixel, within the notes' width.
   int64_t tenths_at(double tick) const {
-    double t = std::clamp(tick, 0.0, static_cast<double>(length));
+    double t = tick > 0 ? std::min(tick, static_cast<double>(length)) : 0.0;  // NaN too
     return x0 * 10 + static_cast<int64_t>(t * static_cast<double>(width) * 10.0 / static_cast<double>(length));
   }
   // The first column a tick falls in, and the last column before tick.
@@ -70,6 +71,12 @@ key_range keys_struck(const note_cells& cells, lane l) {
   return r;
 }
 
+int drums_struck(const note_cells& cells) {
+  int count = 0;
+  for (int key = 0; key < key_count; key++) count += !cells.row(lane::drums, key).empty();
+  return count;
+}
+
 // One track's row: where its lanes lie and how its notes are coloured.
 struct row_plan {
   const track_facts* facts;
@@ -96,14 +103,16 @@ std::vector<row_plan> plan_rows(const listing& file, const std::vector<const not
   int drums =
       static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const row_plan& r) { return !r.drums.empty(); }));
   int lane = std::clamp(pitched_lanes_height / std::max(pitched, 1), narrowest_lane, widest_lane);
-  int drum_lane = std::clamp(drum_lanes_height / std::max(drums, 1), narrowest_drum_lane, widest_drum_lane);
+  int drum_share = drum_lanes_height / std::max(drums, 1);
   int y = header_height;
   for (row_plan& r : rows) {
     r.top = y + row_gap;
     r.pitched_top = r.top;
     r.pitched_height = r.pitched.empty() ? 0 : lane;
     r.drums_top = r.pitched_top + r.pitched_height;
-    r.drums_height = r.drums.empty() ? 0 : drum_lane;
+    r.drums_height = r.drums.empty() ? 0
+                                     : std::clamp(std::min(drum_share, drum_pixels * drums_struck(*r.cells)),
+                                                  narrowest_drum_lane, widest_drum_lane);
     y = r.bottom();
   }
   return rows;
@@ -186,13 +195,15 @@ void draw_row(std::string& svg, const row_plan& row, const roll_marks& marks, co
          (row.left_out ? " fill=\"#999\"" : "") + ">" + name + "</text>\n";
   if (!row.pitched.empty()) {
     svg += "<rect class=\"lane\" x=\"" + number(axis.x0) + "\" y=\"" + number(row.pitched_top) + "\" width=\"" +
-           number(axis.width) + "\" height=\"" + number(row.pitched_height) + "\" fill=\"#f7f7f7\"/>\n";
+           number(axis.width) + "\" height=\"" + number(row.pitched_height) +
+           "\" fill=\"#000000\" fill-opacity=\"0.03\"/>\n";
     draw_octaves(svg, row, axis);
     draw_lane(svg, row, marks, lane::pitched, axis);
   }
   if (!row.drums.empty()) {
     svg += "<rect class=\"drum-lane\" x=\"" + number(axis.x0) + "\" y=\"" + number(row.drums_top) + "\" width=\"" +
-           number(axis.width) + "\" height=\"" + number(row.drums_height) + "\" fill=\"#eeeeee\"/>\n";
+           number(axis.width) + "\" height=\"" + number(row.drums_height) +
+           "\" fill=\"#000000\" fill-opacity=\"0.06\"/>\n";
     draw_lane(svg, row, marks, lane::drums, axis);
   }
   svg += "</g>\n";
@@ -351,7 +362,7 @@ std::string roll_picture(const listing& file, const std::vector<const note_cells
     int64_t to = axis.tenths_at(marks.shaded->end_tick < 0 ? static_cast<double>(axis.length) : marks.shaded->end_tick);
     body += "<rect class=\"interval\" x=\"" + tenths(from) + "\" y=\"" + number(header_height) + "\" width=\"" +
             tenths(to - from) + "\" height=\"" + number(bottom - header_height) +
-            "\" fill=\"#ffd54f\" fill-opacity=\"0.35\"/>\n";
+            "\" fill=\"#ffc400\" fill-opacity=\"0.3\"/>\n";
   }
   draw_bars(body, file, axis, bottom);
   for (const row_plan& r : rows) draw_row(body, r, marks, axis);

@@ -153,8 +153,8 @@ TEST(Roll, ARollReadOnThreadsIsTheRollOfOneReading) {
     bytes b;
     for (int i = 0; i < count; i++) {
       auto key = static_cast<unsigned char>(30 + (i * 7) % spread);
-      b = b + bytes{0x00, static_cast<unsigned char>(0x90 | channel), key, 0x40,
-                    0x60, static_cast<unsigned char>(0x80 | channel), key, 0x00};
+      b.insert(b.end(), {0x00, static_cast<unsigned char>(0x90 | channel), key, 0x40, 0x60,
+                         static_cast<unsigned char>(0x80 | channel), key, 0x00});
     }
     return b;
   };
