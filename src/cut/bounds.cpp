@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,27 +34,28 @@ static std::vector<const marker*> named(const file_survey& survey, std::string_v
   return exact.empty() ? any_case : exact;
 }
 
-// The markers as the error lists them: each text once, in time order, with its count where repeated.
+// The markers as the error lists them: each text once, in time order, with its count where
+// repeated, the first 20 texts of them and how many more there are.
 static std::string marker_list(const file_survey& survey) {
-  std::vector<std::pair<std::string, int>> texts;
-  for (const marker& m : survey.markers) {
-    auto seen = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.first == m.text; });
-    if (seen == texts.end())
-      texts.emplace_back(m.text, 1);
-    else
-      seen->second++;
-  }
+  constexpr size_t shown_texts = 20;
+  std::vector<std::string_view> order;
+  std::unordered_map<std::string_view, int> counts;
+  for (const marker& m : survey.markers)
+    if (counts[m.text]++ == 0) order.push_back(m.text);
   std::string list;
-  for (const auto& [text, count] : texts)
-    list += (list.empty() ? "\"" : ", \"") + shown_in_message(text) + "\"" +
+  for (size_t i = 0; i < order.size() && i < shown_texts; i++) {
+    int count = counts[order[i]];
+    list += (list.empty() ? "\"" : ", \"") + shown_in_message(order[i]) + "\"" +
             (count > 1 ? " (" + std::to_string(count) + " times)" : "");
+  }
+  if (order.size() > shown_texts) list += " and " + std::to_string(order.size() - shown_texts) + " more";
   return list;
 }
 
 // The tick of the marker a bound names: the earliest with this text (a tie goes to the lower
 // track), or NAME#N for the N-th of those named NAME; a text that itself ends in #N is looked
 // for as it stands first.
-static int32_t marker_tick(const file_survey& survey, const std::string& name) {
+static tick_count marker_tick(const file_survey& survey, const std::string& name) {
   if (std::vector<const marker*> found = named(survey, name); !found.empty()) return found.front()->tick;
   size_t hash = name.rfind('#');
   if (hash != std::string::npos && hash + 1 < name.size() &&
@@ -68,14 +71,14 @@ static int32_t marker_tick(const file_survey& survey, const std::string& name) {
 
 // The tick where a bar bound lies: a beat of a bar, or for a whole bar at the end the start of
 // the next one, so that -tobar 16 holds bar 16. A fraction of a tick is dropped.
-static int32_t bar_tick(const bar_map& bars, const bound::bar& b, bool end, int64_t bars_in_file) {
+static tick_count bar_tick(const bar_map& bars, const bound::bar& b, bool end, int64_t bars_in_file) {
   if (b.number > bars_in_file) {
     char text[64];
     std::snprintf(text, sizeof text, "the file has only %lld bars", static_cast<long long>(bars_in_file));
     fatal(text);
   }
   double tick = b.beat > 0 ? bars.tick_of(b.number, b.beat) : bars.tick_of(end ? b.number + 1 : b.number);
-  return static_cast<int32_t>(std::clamp(std::floor(tick), 0.0, 2147483647.0));
+  return static_cast<tick_count>(std::clamp(std::floor(tick), 0.0, 2147483647.0));
 }
 
 void convert_musical_bounds(run_context& run) {

@@ -2,8 +2,7 @@
 // once with the event reader.
 #pragma once
 
-#include <cstdint>
-
+#include "common/tick_count.h"
 #include "listing/listing.h"
 #include "smf/input.h"
 #include "smf/msgbuf.h"
@@ -15,7 +14,7 @@ namespace tracksnip {
 class track_watcher {
  public:
   virtual ~track_watcher() = default;
-  virtual void chanmessage(int32_t tick, int status, int c1, int c2) = 0;
+  virtual void chanmessage(tick_count tick, int status, int c1, int c2) = 0;
 };
 class listing_watcher {
  public:

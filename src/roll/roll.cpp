@@ -51,10 +51,10 @@ roll_marks cut_marks(run_context& run) {
   if (run.plan.replace) fatal("-roll draws the song and -replace patches a byte: give one of them");
   if (!run.plan.cuts && !run.opts.every) return marks;
   if (run.opts.every) {
-    int32_t file_end = 0;
+    tick_count file_end = 0;
     std::vector<planned_piece> pieces = plan_split(run, file_end);
     for (const planned_piece& p : pieces) marks.boundaries.push_back(p.bounds.start_tick);
-    int32_t end = pieces.back().bounds.end_tick < 0 ? file_end : pieces.back().bounds.end_tick;
+    tick_count end = pieces.back().bounds.end_tick < 0 ? file_end : pieces.back().bounds.end_tick;
     marks.boundaries.push_back(end);
     marks.shaded = interval{pieces.front().bounds.start_tick, end};
   } else {

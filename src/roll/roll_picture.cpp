@@ -43,8 +43,9 @@ struct time_axis {
     return x0 * 10 + static_cast<int64_t>(t * static_cast<double>(width) * 10.0 / static_cast<double>(length));
   }
   // The first column a tick falls in, and the last column before tick.
-  int64_t column(int64_t tick) const { return tick * width / length; }
-  int64_t column_before(int64_t tick) const { return (tick * width - 1) / length; }
+  // (A tick here may be as large as twice a file's length.)
+  int64_t column(__int128 tick) const { return static_cast<int64_t>(tick * width / length); }
+  int64_t column_before(__int128 tick) const { return static_cast<int64_t>((tick * width - 1) / length); }
 };
 
 // The smallest power of two of steps, each spacing pixels wide on average, that spans at least
@@ -137,7 +138,7 @@ void draw_lane(std::string& svg, const row_plan& row, const roll_marks& marks, l
   int height = l == lane::drums ? row.drums_height : row.pitched_height;
   int count = static_cast<int>(keys.size()), bands = std::min(height, count);
   int64_t thickness = int64_t{height} * 10 / bands;
-  int64_t cell = row.cells->cell_ticks();
+  __int128 cell = row.cells->cell_ticks();
   std::array<std::string, 17> paths;
   std::vector<uint8_t> columns(static_cast<size_t>(axis.width));
   for (int band = 0, j = 0; band < bands; band++) {
@@ -146,8 +147,8 @@ void draw_lane(std::string& svg, const row_plan& row, const roll_marks& marks, l
       const std::vector<uint8_t>& cells = row.cells->row(l, keys[static_cast<size_t>(j)]);
       for (size_t i = 0; i < cells.size(); i++) {
         if (cells[i] == 0) continue;
-        int64_t first = std::min(axis.column(static_cast<int64_t>(i) * cell), axis.width - 1);  // a note at the end
-        int64_t last = axis.column_before(static_cast<int64_t>(i + 1) * cell);
+        int64_t first = std::min(axis.column(static_cast<__int128>(i) * cell), axis.width - 1);  // a note at the end
+        int64_t last = axis.column_before(static_cast<__int128>(i + 1) * cell);
         if (l == lane::drums) last = std::max(last, first + drum_mark - 1);
         last = std::clamp(last, first, axis.width - 1);
         std::fill(columns.begin() + first, columns.begin() + last + 1, cells[i]);
@@ -282,7 +283,7 @@ void draw_header(std::string& svg, const listing& file, const time_axis& axis) {
 
 // The pieces' boundaries over the rows and their numbers below them; when pieces are narrow,
 // every second, fourth, ... piece.
-void draw_pieces(std::string& svg, const std::vector<int32_t>& boundaries, const time_axis& axis, int bottom) {
+void draw_pieces(std::string& svg, const std::vector<tick_count>& boundaries, const time_axis& axis, int bottom) {
   if (boundaries.size() < 2) return;
   int64_t count = static_cast<int64_t>(boundaries.size()) - 1;
   double spacing = static_cast<double>(axis.width) / static_cast<double>(count);
@@ -358,7 +359,7 @@ std::string roll_picture(const listing& file, const std::vector<const note_cells
   int bottom = (rows.empty() ? header_height + 24 : rows.back().bottom()) + row_gap;
   std::string body;
   if (marks.shaded) {
-    int64_t from = axis.tenths_at(std::max(marks.shaded->start_tick, 0));
+    int64_t from = axis.tenths_at(static_cast<double>(std::max<tick_count>(marks.shaded->start_tick, 0)));
     int64_t to = axis.tenths_at(marks.shaded->end_tick < 0 ? static_cast<double>(axis.length) : marks.shaded->end_tick);
     body += "<rect class=\"interval\" x=\"" + tenths(from) + "\" y=\"" + number(header_height) + "\" width=\"" +
             tenths(to - from) + "\" height=\"" + number(bottom - header_height) +

@@ -23,9 +23,9 @@ inline constexpr int most_roll_tracks = 64;
 
 // What a cut's options mark on the roll.
 struct roll_marks {
-  std::optional<interval> shaded;     // the cut's interval (an end of -1: the file's end)
-  std::vector<int32_t> boundaries;    // -every: each piece's start, then the last piece's end
-  std::vector<bool> tracks_left_out;  // track i (from 0) is not written; empty: none
+  std::optional<interval> shaded;      // the cut's interval (an end of -1: the file's end)
+  std::vector<tick_count> boundaries;  // -every: each piece's start, then the last piece's end
+  std::vector<bool> tracks_left_out;   // track i (from 0) is not written; empty: none
   std::array<bool, 16> channels_kept{};
 };
 

@@ -1,8 +1,6 @@
 // The split's pass over one track into its pieces.
 #include "split/splitter.h"
 
-#include <climits>
-
 #include "cut/copy.h"
 
 namespace tracksnip {
@@ -32,11 +30,13 @@ void splitter::split_selected_track(int i, bool written) {
   setup->init_notechan();
   setup->report_to(*texts);
   note_boundaries();
-  if (!setup->open_track(in)) {
-    warn_missing_track(*texts, i);
+  bool present = setup->open_track(in);
+  if (!present) {
+    missing.note(*texts, i);
     for (int64_t k = 1; selected && k <= plan.count; k++) chunks->append_missing(k);
-    return;
   }
+  if (present || i + 1 == run.header.ntrks) missing.say(*texts);
+  if (!present) return;
   read_track(in, msg);
   end_pieces();
   setup->end_track();  // its set-up phase closes, as every track's does
@@ -47,11 +47,11 @@ void splitter::note_boundaries() {
   reader_count = 0;
   if (setup_active()) readers[reader_count++] = &*setup;
   for (int j = 0; j < opened.size(); j++) readers[reader_count++] = &*opened[j].filter;
-  next_mark = setup_active() ? setup_bounds.start_tick : INT32_MAX;
-  last_mark = opened.size() > 0 ? opened[0].filter->last_time() : INT32_MAX;
+  next_mark = setup_active() ? setup_bounds.start_tick : beyond_every_tick;
+  last_mark = opened.size() > 0 ? opened[0].filter->last_time() : beyond_every_tick;
 }
 
-bool splitter::boundary(int32_t time) {
+bool splitter::boundary(tick_count time) {
   auto end = [&](open_piece& p) { end_piece(p); };
   opened.sweep([&](open_piece& p) { return p.filter->at(time); }, end);
   while (setup_active() && time >= setup_bounds.start_tick) {

@@ -9,11 +9,10 @@
 // (an event at a boundary belongs to both pieces that meet there) and is closed at the first
 // event past it, like a cut track, or at the track's end, like a track read to its end.
 //
-// Two corners of forged files differ from the single runs: a set-up event whose clock wrapped
-// below 0 gets its delta from the start the set-up filter had when it read the event, an
-// earlier piece's; and a track whose last event runs past the end of its chunk leaves the input
-// where reading it to its end leaves it, while a single run that stops at an earlier piece's end
-// bound goes on at the chunk's end, so the tracks after it are read from another place.
+// One corner of forged files differs from the single runs: a track whose last event runs past
+// the end of its chunk leaves the input where reading it to its end leaves it, while a single
+// run that stops at an earlier piece's end bound goes on at the chunk's end, so the tracks after
+// it are read from another place.
 #pragma once
 
 #include <atomic>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "cut/missing_tracks.h"
 #include "cut/run.h"
 #include "cut/time_bounds.h"
 #include "split/fanout.h"
@@ -36,8 +36,8 @@ namespace tracksnip {
 struct piece_plan {
   piece_grid grid;
   int64_t count;
-  int32_t end_tick;               // the cut's end bound; -1: the last piece ends with the file
-  int32_t file_end;               // without an end bound, the latest time any track reaches
+  tick_count end_tick;            // the cut's end bound; -1: the last piece ends with the file
+  tick_count file_end;            // without an end bound, the latest time any track reaches
   std::vector<interval> trimmed;  // with -trim: each piece's bounds as its cut narrows them
   // Piece k's written tracks hold a note-on (index k - 1), as the splitters of its tracks find.
   std::unique_ptr<std::atomic<bool>[]> sounding;
@@ -85,7 +85,7 @@ class splitter final : public filter_fanout {
   // Pieces are still to begin: the set-up filter reads on.
   bool setup_active() const { return next <= plan.count; }
   // An event that reaches the next piece or passes the end of an open one.
-  bool boundary(int32_t time) override;
+  bool boundary(tick_count time) override;
   // After pieces began or ended: the filters that read the events, the next piece's start and
   // the end of the first open one.
   void note_boundaries();
@@ -109,7 +109,8 @@ class splitter final : public filter_fanout {
   messages unheard;                // the pieces' warnings while the set-up filter gives them
   piece_chunks* chunks = nullptr;  // where the current track's chunks go
   int track_index = 0;
-  bool selected = false;  // the track's chunks are written
+  bool selected = false;   // the track's chunks are written
+  missing_tracks missing;  // those the input lacks, said before the next track that it has, or after the last
 };
 
 }  // namespace tracksnip

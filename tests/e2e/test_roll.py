@@ -302,6 +302,24 @@ class BoundedRolls(TempDirTest):
         [undrawn] = with_class(roll.root, "text", "undrawn")
         self.assertEqual(undrawn.text, "tracks 65 to 70 hold notes and are not drawn: the roll draws the first 64 tracks")
 
+    def test_a_song_past_2_to_the_31_ticks_is_drawn_to_its_end(self):
+        gap = 0x0FFFFFFF
+        events = [sb.ev(0, 0x90, 60, 64)] + [sb.meta(gap, 0x01) for _ in range(20)]
+        events += [sb.ev(0, 0x80, 60, 0), sb.ev(0, 0x90, 72, 64), sb.ev(gap, 0x80, 72, 0), sb.eot()]
+        path = self.write("long.mid", sb.smf(0, 96, sb.track(*events)))
+        length = 21 * gap
+        self.assertEqual(sum(m.time for m in load(path).tracks[0]), length)
+        status, out, _ = run(["-roll", "-", path])
+        self.assertEqual(status, 0)
+        roll = Roll(out)
+        marks = sorted((x, w) for _, x, _, w in roll.marks(roll.rows[1]))
+        # The time cells widen to less than a pixel: a note is drawn within two pixels of its ends.
+        for (x, w), (on, off) in zip(marks, [(0, 20 * gap), (20 * gap, length)]):
+            self.assertLessEqual(abs(x - roll.x(on, length)), 2)
+            self.assertLessEqual(abs(x + w - roll.x(off, length)), 2)
+        self.assertLessEqual(roll.bars[-1][0], 14680064)  # the listing's bars
+        self.assertLess(14680064, roll.bars[-1][0] + roll.bars[1][0] - 1)
+
     def test_a_dense_64_mib_file_stays_small_and_takes_about_a_listings_time(self):
         # 16 tracks of 4 MiB: notes on every channel over 100 keys, their gaps irregular, so
         # that the marks break up wherever the pixels let them.
