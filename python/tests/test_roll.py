@@ -52,7 +52,7 @@ def test_a_damaged_file_warns():
 
 @pytest.mark.parametrize("call, error, message", [
     (lambda d: tracksnip.roll(d, width=100), tracksnip.Error, "a piano roll is 400 to 10000 pixels wide, not 100"),
-    (lambda d: tracksnip.roll(d, every="soon"), ValueError, "-every"),
+    (lambda d: tracksnip.roll(d, every="soon"), tracksnip.Error, "-every"),
     (lambda d: tracksnip.roll(b"MThd"), tracksnip.Error, ""),
 ])
 def test_errors(call, error, message):
