@@ -88,10 +88,10 @@ class CorpusRolls(unittest.TestCase):
             with self.subTest(f=os.path.relpath(f)):
                 status, out, err = run(["-roll", "-", f])
                 listed_status, listed = listing(f)
-                if listed is None:  # not a MIDI file: the roll fails as the listing does
+                if "error" in listed:  # not a MIDI file: the roll fails as the listing does
                     self.assertEqual(status, 1)
                     self.assertEqual(out, b"")
-                    self.assertTrue(err.startswith("Error: "), err)
+                    self.assertTrue(err.startswith("Error: " + listed["error"]["message"]), err)
                     continue
                 self.assertEqual(status, listed_status, err)
                 roll = Roll(out)
