@@ -59,7 +59,7 @@ int64_t piece_count(const char* option, const std::string& text) {
 
 int pixels(const char* option, const std::string& text) {
   long long n = whole_number(text);
-  if (n < 0) refuse(std::string(option) + " needs a whole number of pixels, such as 1600, not " + text);
+  if (n < 0) refuse(std::string(option) + " needs a whole number of pixels, such as 1600, not " + as_given(text));
   return static_cast<int>(n);
 }
 
