@@ -10,7 +10,7 @@ import time
 import unittest
 import xml.etree.ElementTree as ET
 
-from common import (BINARY, TempDirTest, absolute, corpus_files, load, run, seconds_to_tick,
+from common import (SOURCE, TempDirTest, absolute, corpus_files, load, run, seconds_to_tick,
                     tempo_segments)
 import smfbuild as sb
 
@@ -290,6 +290,13 @@ class SongRolls(TempDirTest):
         self.assertEqual((status, listed_status), (1, 1))
         self.assertEqual(err.splitlines(), ["warning: " + w for w in listed["warnings"]])
         self.assertEqual(sorted(Roll(out).rows), [t["number"] for t in listed["tracks"] if t["notes"] > 0])
+
+
+class ReadmeRoll(unittest.TestCase):
+    def test_the_readmes_picture_is_the_roll_of_the_sample_song(self):
+        status, out, _ = run(["-roll", "-", os.path.join(SOURCE, "sample", "song.mid")])
+        with open(os.path.join(SOURCE, "docs", "sample-roll.svg"), "rb") as f:
+            self.assertEqual((status, out), (0, f.read()))
 
 
 class BoundedRolls(TempDirTest):
