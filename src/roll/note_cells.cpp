@@ -9,6 +9,7 @@ namespace tracksnip {
 
 void note_cells::chanmessage(tick_count tick, int status, int c1, int c2) {
   int kind = status & 0xF0, channel = status & 0x0F;
+  if (c1 >= key_count) return;  // a data byte the reader let through with its high bit set: no key
   if (kind == 0x90 && c2 > 0)
     note_on(channel, c1, tick);
   else if (kind == 0x80 || kind == 0x90)

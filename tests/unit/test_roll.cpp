@@ -132,6 +132,18 @@ TEST(Roll, AFreshReadingForgetsTheNotesBefore) {
   EXPECT_EQ(cells.cell_ticks(), 1);
 }
 
+// A data byte with its high bit set, which the reader passes on with a warning, names no key.
+TEST(Roll, NoKeyAbove127) {
+  note_cells cells(8);
+  for (const message& m : std::vector<message>{{0, 0x90, 0xC8, 64}, {1, 0x99, 0x80, 64}, {2, 0x80, 0xC8, 0}})
+    cells.chanmessage(m.tick, m.status, m.c1, m.c2);
+  cells.close(8);
+  for (int key = 0; key < key_count; key++) {
+    EXPECT_EQ(cells_text(cells, lane::pitched, key), "") << key;
+    EXPECT_EQ(cells_text(cells, lane::drums, key), "") << key;
+  }
+}
+
 TEST(Roll, SvgTexts) {
   EXPECT_EQ(svg_text("a<b>&\"c\"", 20), "a&lt;b&gt;&amp;&quot;c&quot;");
   EXPECT_EQ(svg_text("\x01tab\tend", 20), "?tab?end");  // no control character reaches the file
