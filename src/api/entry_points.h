@@ -8,7 +8,7 @@
 
 namespace tracksnip {
 
-result cut_files(const options& opts, const std::string& in, const std::string& out, bool remove_on_signals);
+result cut_between_files(const options& opts, const std::string& in, const std::string& out, bool remove_on_signals);
 result split_files(const options& opts, const std::string& in, const std::string& out_pattern, bool remove_on_signals);
 
 }  // namespace tracksnip

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <mutex>
 #include <system_error>
 
 #include "common/failure.h"
@@ -109,8 +110,9 @@ static std::string follow_links(std::string path) {
 // The outputs whose temporary files a signal removes, linked through their own fields, so that
 // a signal handler reaches their names without allocating. This is the one process-wide
 // variable: a signal handler has no other way to find the run's state. It changes only while
-// those signals are blocked.
+// those signals are blocked and its lock is held, since runs on several threads share it.
 static output_file* watched_outputs = nullptr;
+static std::mutex watched_lock;
 static constexpr int removing_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // A run ended by a signal removes its temporary files, then ends as the signal would.
@@ -131,19 +133,32 @@ static void with_signals_blocked(Change change) {
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-void output_file::watch() {
-  with_signals_blocked([this] {
+void remove_temps_and_exit(int status) {
+  watched_lock.lock();  // held to the end: no output is watched after its removal
+  for (output_file* o = watched_outputs; o != nullptr; o = o->next_watched) unlink(o->temp.c_str());
+  _exit(status);
+}
+
+int output_file::make_watched_temp() {
+  int fd = -1;
+  with_signals_blocked([&] {
+    std::lock_guard<std::mutex> hold(watched_lock);
+    fd = mkstemp(temp.data());
+    if (fd < 0) return;
     next_watched = watched_outputs;
     if (next_watched != nullptr) next_watched->previous_watched = this;
     watched_outputs = this;
   });
+  if (fd < 0) return fd;
   for (int sig : removing_signals) std::signal(sig, remove_temps_and_die);
   watched = true;
+  return fd;
 }
 
 void output_file::unwatch() {
   if (!watched) return;
   with_signals_blocked([this] {
+    std::lock_guard<std::mutex> hold(watched_lock);
     (previous_watched != nullptr ? previous_watched->next_watched : watched_outputs) = next_watched;
     if (next_watched != nullptr) next_watched->previous_watched = previous_watched;
   });
@@ -178,13 +193,13 @@ output_file::output_file(const std::string& given, bool remove_on_signals) : nam
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   temp = dir + "." + base + ".tracksnip-XXXXXX";
-  int fd = mkstemp(temp.data());
+  // A watched temporary file is in the list from the moment it exists.
+  int fd = remove_on_signals ? make_watched_temp() : mkstemp(temp.data());
   if (fd < 0) {
     int error = errno;
     temp.clear();
     cannot_open_output(name, error);
   }
-  if (remove_on_signals) watch();
   if (fchmod(fd, exists ? (st.st_mode & 07777) : new_file_mode()) != 0 || (fp = fdopen(fd, "wb")) == nullptr) {
     int error = errno;
     close(fd);

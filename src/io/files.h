@@ -26,6 +26,11 @@ class input_file {
   bool owned = false;  // the descriptor is ours to close
 };
 
+// Removes the temporary files of every watched output, then ends the process with status at
+// once: for a process that takes its signals in its own time (on a thread that waits for them),
+// where outputs on other threads are under way. No output is watched after it.
+[[noreturn]] void remove_temps_and_exit(int status);
+
 // The output file. "-" is standard output, which gets the file only once it is complete;
 // devices, FIFOs and terminals are written directly. The destructor drops an output that was
 // not committed.
@@ -52,10 +57,12 @@ class output_file {
   void discard();
   // Whether the stream took every byte; it is closed then.
   bool close_stream();
-  // The temporary file is removed by a signal while the output is watched.
-  void watch();
+  // The temporary file, made and watched at once: a signal removes it while the output is
+  // watched. Returns its descriptor, or -1 (errno set) when it cannot be made.
+  int make_watched_temp();
   void unwatch();
   static void remove_temps_and_die(int sig);
+  friend void remove_temps_and_exit(int status);
 
   std::string name;  // as given
   std::string path;  // the file finally written (symbolic links followed)
