@@ -238,6 +238,57 @@ py::object listing(const tracksnip::options& opts, const py::bytes& data) {
   return py::module_::import("json").attr("loads")(r.out_text);
 }
 
+// A batch's result for one input as a dict, the keys and values of its line in -report.
+py::dict file_result_dict(const tracksnip::file_result& f) {
+  py::dict d;
+  d["input"] = f.input;
+  d["output"] = f.output;
+  d["status"] = f.written ? "written" : "failed";
+  d["seconds"] = f.written ? py::object(py::float_(f.seconds)) : py::none();
+  d["warnings"] = f.warnings;
+  if (f.error) {
+    py::dict e;
+    e["message"] = f.error->message;
+    e["track"] = f.error->track > 0 ? py::object(py::int_(f.error->track)) : py::none();
+    e["offset"] = f.error->offset ? py::object(py::int_(*f.error->offset)) : py::none();
+    d["error"] = e;
+  } else {
+    d["error"] = py::none();
+  }
+  return d;
+}
+
+// The batch of tracksnip -outdir: every input (a file, or a folder searched for MIDI files) cut
+// into outdir, jobs at once, with every (as cut_pieces takes it) in pieces. inputs: one path or
+// an iterable of them. Returns a dict for
+// each input, in input order; a batch refused before any input is read raises tracksnip.Error.
+py::list cut_files(const tracksnip::options& base, const py::object& inputs, const std::filesystem::path& outdir,
+                   std::optional<int> jobs, const std::optional<std::string>& every) {
+  tracksnip::options opts = base;
+  if (every) {
+    std::string error;
+    opts.every = tracksnip::parse_piece_length(*every, error);
+    if (!opts.every) throw py::value_error(message_of(error));
+  }
+  if (jobs && *jobs < 1) throw py::value_error("jobs must be 1 or more");
+  // One path (str or os.PathLike) or an iterable of them.
+  py::object fspath = py::module_::import("os").attr("fspath");
+  std::vector<std::string> names;
+  if (py::isinstance<py::str>(inputs) || py::hasattr(inputs, "__fspath__"))
+    names.push_back(fspath(inputs).cast<std::string>());
+  else
+    for (py::handle item : inputs) names.push_back(fspath(item).cast<std::string>());
+  tracksnip::batch_result b;
+  {
+    py::gil_scoped_release released;
+    b = tracksnip::cut_files(opts, names, outdir.string(), jobs.value_or(0));
+  }
+  if (b.error) throw run_failed(b.error->message);
+  py::list files;
+  for (const tracksnip::file_result& f : b.files) files.append(file_result_dict(f));
+  return files;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(tracksnip, m) {
@@ -274,6 +325,15 @@ PYBIND11_MODULE(tracksnip, m) {
               "keywords and the piece's bounds. Returns a list of (file name, length in seconds).\n"
               "ValueError for a length -every refuses; failures raise tracksnip.Error.",
               py::arg("src"), py::arg("pattern"), py::arg("every"));
+  def_cutting(m, "cut_files", &cut_files,
+              "The cut of every input into the folder outdir, as tracksnip -outdir: an input is a file\n"
+              "or a folder searched for .mid, .midi, .kar, .smf and .rmi files; its output is outdir plus\n"
+              "its path below that folder (a file: its name). jobs: files at once (None: every core);\n"
+              "every: pieces STEM-%03d.mid of this length, as cut_pieces. Returns a dict for each input,\n"
+              "in order, as -report writes it: input, output, status (\"written\" or \"failed\"), seconds,\n"
+              "warnings and error (None, or message, track and offset). A failed input never stops the\n"
+              "others; a batch refused before any input is read raises tracksnip.Error.",
+              py::arg("inputs"), py::arg("outdir"), py::arg("jobs") = py::none(), py::arg("every") = py::none());
   def_cutting(m, "listing", &listing,
               "The listing of a MIDI file held in memory, as the dict of tracksnip -list -json (its\n"
               "keys are in the manual); with a cut's keywords, the listing of what that cut writes.",
