@@ -244,7 +244,8 @@ py::dict file_result_dict(const tracksnip::file_result& f) {
   d["input"] = f.input;
   d["output"] = f.output;
   d["status"] = f.written ? "written" : "failed";
-  d["seconds"] = f.written ? py::object(py::float_(f.seconds)) : py::none();
+  // In six decimals, as the report writes the length.
+  d["seconds"] = f.written ? py::module_::import("builtins").attr("round")(f.seconds, 6) : py::none();
   d["warnings"] = f.warnings;
   if (f.error) {
     py::dict e;
