@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -141,15 +142,30 @@ batch_result refused(const run_failure& f) {
   return b;
 }
 
-// The cut of one input into its output, its folder made first.
-result cut_one(const options& opts, const batch_input& in, bool process_is_batch) {
-  fs::path folder = fs::path(in.output).parent_path();
-  std::error_code ec;
-  if (!folder.empty()) fs::create_directories(folder, ec);
-  if (ec) {
+// The folders the outputs go into, each made once before any input is read; those that could
+// not be made, with the reason.
+std::map<std::string, std::string> make_output_subfolders(const std::vector<batch_input>& inputs) {
+  std::map<std::string, std::string> unmade;
+  std::string last;
+  for (const batch_input& in : inputs) {
+    std::string folder = fs::path(in.output).parent_path().string();
+    if (folder == last) continue;  // the inputs of one folder come together
+    last = folder;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) unmade.emplace(folder, ec.message());
+  }
+  return unmade;
+}
+
+// The cut of one input into its output, unless its folder could not be made.
+result cut_one(const options& opts, const batch_input& in, bool process_is_batch,
+               const std::map<std::string, std::string>& unmade) {
+  auto folder = unmade.find(fs::path(in.output).parent_path().string());
+  if (folder != unmade.end()) {
     result r;
     r.status = 1;
-    std::string message = "cannot make folder " + folder.string() + ": " + ec.message();
+    std::string message = "cannot make folder " + folder->first + ": " + folder->second;
     r.error = run_error{message, 0, std::nullopt, "Error: " + message};
     r.err_text = r.error->text + "\n";
     return r;
@@ -187,12 +203,13 @@ batch_result run_batch(const options& opts, const std::vector<std::string>& name
   } catch (const run_failure& f) {
     return refused(f);
   }
+  std::map<std::string, std::string> unmade = make_output_subfolders(inputs);
   batch_result batch;
   batch.files.resize(inputs.size());
   batch_screen screen(settings.err, settings.progress);
   lines_in_order report_lines(report, inputs.size());
   run_inputs(inputs.size(), settings, screen, [&](size_t k) {
-    result r = cut_one(opts, inputs[k], settings.process_is_batch);
+    result r = cut_one(opts, inputs[k], settings.process_is_batch, unmade);
     file_result& f = batch.files[k];
     f.input = inputs[k].path;
     f.output = inputs[k].output;

@@ -46,10 +46,24 @@ static folder_id identify(const std::string& name) {
   return {st.st_dev, st.st_ino, true};
 }
 
+// A path as a place to compare: absolute, its links and dots resolved as far as it exists.
+static std::string place_of(const std::string& path) {
+  std::error_code ec;
+  fs::path place = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  return ec ? fs::path(path).lexically_normal().string() : place.string();
+}
+
+// The inputs found so far: each one's path, its output's path below the output folder, and the
+// place it stands (a found file's, that of its folder plus its path below it).
+struct found_inputs {
+  std::vector<batch_input> inputs;
+  std::vector<std::string> relatives;
+  std::vector<std::string> places;
+};
+
 // The MIDI files below folder, sorted, the output folder's own left out; each with its path
 // relative to folder.
-static void search_folder(const std::string& folder, const folder_id& outdir, std::vector<batch_input>& found,
-                          std::vector<std::string>& relatives) {
+static void search_folder(const std::string& folder, const folder_id& outdir, found_inputs& found) {
   std::vector<std::pair<std::string, std::string>> files;
   std::error_code ec;
   auto cannot_read = [&](const std::string& name) {
@@ -70,9 +84,11 @@ static void search_folder(const std::string& folder, const folder_id& outdir, st
   }
   if (ec) cannot_read(folder);
   std::sort(files.begin(), files.end());
+  fs::path folder_place = place_of(folder);
   for (auto& [path, relative] : files) {
-    found.push_back({path, ""});
-    relatives.push_back(relative);
+    found.inputs.push_back({path, ""});
+    found.places.push_back((folder_place / relative).lexically_normal().string());
+    found.relatives.push_back(std::move(relative));
   }
 }
 
@@ -100,20 +116,13 @@ static std::vector<std::string> listed_paths(const std::string& files_from) {
   return paths;
 }
 
-// A path as a place to compare: absolute, its links and dots resolved as far as it exists.
-static std::string place_of(const std::string& path) {
-  std::error_code ec;
-  fs::path place = fs::weakly_canonical(fs::absolute(path, ec), ec);
-  return ec ? fs::path(path).lexically_normal().string() : place.string();
-}
-
 // Sets each input's output below outdir; fatal for two inputs with one output and for an output
 // that is an input.
-static void place_outputs(std::vector<batch_input>& inputs, const std::vector<std::string>& relatives,
-                          const std::string& outdir, bool pieces) {
+static void place_outputs(found_inputs& found, const std::string& outdir, bool pieces) {
+  std::vector<batch_input>& inputs = found.inputs;
+  const std::vector<std::string>& relatives = found.relatives;
   std::string base = place_of(outdir);
-  std::set<std::string> input_places;
-  for (const batch_input& in : inputs) input_places.insert(place_of(in.path));
+  std::set<std::string> input_places(found.places.begin(), found.places.end());
   std::map<std::string, size_t> taken;
   for (size_t k = 0; k < inputs.size(); k++) {
     fs::path relative = fs::path(relatives[k]).lexically_normal();
@@ -139,20 +148,20 @@ std::vector<batch_input> gather_inputs(const std::vector<std::string>& named, co
   }
   if (paths.empty()) refuse_inputs("no input: name MIDI files or folders that hold them");
   folder_id out_folder = outdir.empty() ? folder_id{} : identify(outdir);
-  std::vector<batch_input> inputs;
-  std::vector<std::string> relatives;
+  found_inputs found;
   for (const std::string& path : paths) {
     if (is_standard_stream(path))
       refuse_inputs("standard input cannot be one of many inputs (give -files-from - to read their names from it)");
     if (is_folder(path)) {
-      search_folder(path, out_folder, inputs, relatives);
+      search_folder(path, out_folder, found);
     } else {
-      inputs.push_back({path, ""});
-      relatives.push_back(fs::path(path).filename().string());
+      found.inputs.push_back({path, ""});
+      found.relatives.push_back(fs::path(path).filename().string());
+      if (!outdir.empty()) found.places.push_back(place_of(path));
     }
   }
-  if (!outdir.empty()) place_outputs(inputs, relatives, outdir, pieces);
-  return inputs;
+  if (!outdir.empty()) place_outputs(found, outdir, pieces);
+  return std::move(found.inputs);
 }
 
 }  // namespace tracksnip

@@ -150,7 +150,10 @@ int output_file::make_watched_temp() {
     watched_outputs = this;
   });
   if (fd < 0) return fd;
-  for (int sig : removing_signals) std::signal(sig, remove_temps_and_die);
+  static std::once_flag handlers;  // the same handlers for every output: set once, not once a file
+  std::call_once(handlers, [] {
+    for (int sig : removing_signals) std::signal(sig, remove_temps_and_die);
+  });
   watched = true;
   return fd;
 }
