@@ -86,8 +86,8 @@ struct batch_signals {
 constexpr int progress_interval_ms = 250;
 
 // Runs run_one(k) for each of count inputs, jobs at once, each taking the next input not taken;
-// run_one returns whether the input succeeded. With the progress line or the signals, the
-// calling thread watches: it shows the line and ends the process on a signal.
+// run_one returns whether the input succeeded. With the progress line or the signals, and more
+// than one input, the calling thread watches: it shows the line and ends the process on a signal.
 template <class RunOne>
 void run_inputs(size_t count, const batch_settings& settings, batch_screen& screen, RunOne run_one) {
   if (count == 0) return;
@@ -107,7 +107,8 @@ void run_inputs(size_t count, const batch_settings& settings, batch_screen& scre
       }
     }
   };
-  bool watched = settings.progress || settings.process_is_batch;
+  // A single input starts no thread: it runs as a single cut does, ended by a signal as one is.
+  bool watched = count > 1 && (settings.progress || settings.process_is_batch);
   if (!watched) {
     run_on_threads(jobs, [&](int) { work(); });
   } else {
