@@ -92,6 +92,8 @@ void set_option(parse_result& r, given_bounds& b, const std::string& name, const
     o.every = piece_length_value(value);
   } else if (name == "-hop") {
     o.hop = piece_length_value(value, name);
+  } else if (name == "-maxpieces") {
+    o.max_pieces = piece_count(n, value);
   }
 }
 
@@ -120,6 +122,7 @@ constexpr command_option command_options[] = {
     {"-replace", true},
     {"-every", true},
     {"-hop", true},
+    {"-maxpieces", true},
     {"-outdir", true},
     {"-files-from", true},
     {"-j", true},

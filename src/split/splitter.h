@@ -9,11 +9,10 @@
 // (an event at a boundary belongs to both pieces that meet there) and is closed at the first
 // event past it, like a cut track, or at the track's end, like a track read to its end.
 //
-// Two corners of forged files differ from the single runs: a set-up event whose clock wrapped
-// below 0 gets its delta from the start the set-up filter had when it read the event, an
-// earlier piece's; and a track whose last event runs past the end of its chunk leaves the input
-// where reading it to its end leaves it, while a single run that stops at an earlier piece's end
-// bound goes on at the chunk's end, so the tracks after it are read from another place.
+// One corner of forged files differs from the single runs: a track whose last event runs past
+// the end of its chunk leaves the input where reading it to its end leaves it, while a single
+// run that stops at an earlier piece's end bound goes on at the chunk's end, so the tracks after
+// it are read from another place.
 #pragma once
 
 #include <atomic>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "cut/missing_tracks.h"
 #include "cut/run.h"
 #include "cut/time_bounds.h"
 #include "split/fanout.h"
@@ -109,7 +109,8 @@ class splitter final : public filter_fanout {
   messages unheard;                // the pieces' warnings while the set-up filter gives them
   piece_chunks* chunks = nullptr;  // where the current track's chunks go
   int track_index = 0;
-  bool selected = false;  // the track's chunks are written
+  bool selected = false;   // the track's chunks are written
+  missing_tracks missing;  // those the input lacks, said before the next track that it has, or after the last
 };
 
 }  // namespace tracksnip
