@@ -143,7 +143,9 @@ result cut_file(const options& opts, const std::string& in, const std::string& o
 // summary of every track, in result.out_text; result.bytes stays empty. When the options ask for
 // a cut (tracks, channels, any bound, -replace), the listing is of the file that cut would write,
 // made in memory: a dry run. A damaged file is listed as far as it can be read, with the reasons
-// among the warnings, and status 1; an input that is not a MIDI file fails as a cut does.
+// among the warnings, and status 1; an input that is not a MIDI file fails as a cut does, and
+// with json out_text is then the object of its error, {"file", "error": {"message", "track",
+// "offset"}}, null for no file name, no track or no byte.
 // With opts.every, the listing is of the pieces cut_pieces would write, a line each (json is
 // not looked at): the number, start and end as bar:beat and m:ss.mmm, and the marker.
 // result.duration is the listed file's length in seconds.
@@ -198,9 +200,16 @@ struct batch_result {
 // taken as an input.
 batch_result cut_files(const options& opts, const std::vector<std::string>& inputs, const std::string& outdir,
                        int jobs = 0);
-// A length for options.every as -every reads it (10s, 1:30, 8bars, 16beats, 1920ticks); for a
-// text it refuses, std::nullopt, with the message -every gives in error.
-std::optional<options::piece_length> parse_piece_length(const std::string& text, std::string& error);
+// One option as the command line gives it: its name and its value's text ("-chns", "1,10").
+struct given_option {
+  std::string name, value;
+};
+// The options that these give (any of -trks, -notrks, -chns, -nochns, the bounds, -replace,
+// -every and -hop; the switches are set on the result), each value read and checked as the
+// command line reads it, then all together as it checks them (one bound for each end, -hop only
+// with -every). For a mistake, std::nullopt and the command line's message, without "Error: ",
+// in error.
+std::optional<options> read_options(const std::vector<given_option>& given, std::string& error);
 // A time as -fromsec and -tosec read it, exactly: a decimal number of seconds (10.1) or minutes
 // and seconds, m:ss or h:mm:ss with a decimal fraction (1:30, 0:01:30.25); std::nullopt for a
 // text not so written. A time is rounded down, to the nanosecond and to at most INT64_MAX

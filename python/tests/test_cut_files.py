@@ -50,8 +50,8 @@ def test_cut_files_takes_one_path_or_many(tree):
 
 @pytest.mark.parametrize("inputs, keywords, error, message", [
     (["songs/jazz-soft", "songs/jazz-soft"], {}, tracksnip.Error, "two inputs would write"),
-    (["songs"], {"jobs": 0}, ValueError, "jobs must be 1 or more"),
-    (["songs"], {"every": "often"}, ValueError, "-every"),
+    (["songs"], {"jobs": 0}, tracksnip.Error, "jobs must be 1 or more"),
+    (["songs"], {"every": "often"}, tracksnip.Error, "-every"),
     ([], {}, tracksnip.Error, "no input"),
 ])
 def test_cut_files_refusals(tree, inputs, keywords, error, message):

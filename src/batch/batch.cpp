@@ -248,10 +248,7 @@ batch_result run_catalog(const options& opts, const std::vector<std::string>& na
     f.written = r.status == 0;
     f.error = std::move(r.error);
     screen.say(f.input, r.err_text);
-    if (f.error)  // a listing is given whole or, when the run ended early, not at all
-      lines.put(k, unlisted_line(f.input, *f.error));
-    else
-      lines.put(k, on_one_line(r.out_text) + "\n");
+    lines.put(k, on_one_line(r.out_text) + "\n");  // a listing, or the object of its error
     return f.written;
   });
   for (const file_result& f : batch.files)

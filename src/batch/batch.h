@@ -26,7 +26,8 @@ batch_result run_batch(const options& opts, const std::vector<std::string>& inpu
                        const batch_settings& settings);
 
 // The JSON listing of each input (with a cut's options, of what its cut would write) on one line
-// of out, in input order; an input that cannot be listed, {"file", "error"}. Its status is 1 when
+// of out, in input order; for an input that cannot be listed, the object of its error, as the
+// listing of that input alone gives them. Its status is 1 when
 // any input failed or is damaged; each file's result says only written (listed) and its error.
 batch_result run_catalog(const options& opts, const std::vector<std::string>& inputs, std::FILE* out,
                          const batch_settings& settings);

@@ -1,4 +1,4 @@
-// The report's lines, the catalog's line for an input not listed, and the summary line.
+// The report's lines and the summary line.
 #include "batch/report.h"
 
 #include "common/json.h"
@@ -35,15 +35,7 @@ std::string report_line(const file_result& f) {
   else
     j.null();
   j.end_object();
-  return on_one_line(j.text()) + "\n";
-}
-
-std::string unlisted_line(const std::string& file, const run_error& error) {
-  json_writer j;
-  j.begin_object().key("file").string(file).key("error");
-  error_object(j, error);
-  j.end_object();
-  return on_one_line(j.text()) + "\n";
+  return on_one_line(j.take()) + "\n";
 }
 
 std::string summary_line(const batch_result& batch) {

@@ -1,5 +1,4 @@
-// The texts a batch writes: the line of -report for each input, the catalog's line for an input
-// that could not be listed, and the summary at the end.
+// The texts a batch writes: the line of -report for each input and the summary at the end.
 #pragma once
 
 #include <string>
@@ -12,8 +11,6 @@ namespace tracksnip {
 // "failed"), "seconds" (null when failed), "warnings": [...], "error": null or {"message",
 // "track" (null outside the tracks), "offset" (null when not about a byte)}}.
 std::string report_line(const file_result& f);
-// {"file": ..., "error": {"message", "track", "offset"}}, with its line end.
-std::string unlisted_line(const std::string& file, const run_error& error);
 // "8460 files: 8441 written, 19 failed", then ", 3 warned" when some written ones warned; with
 // its line end.
 std::string summary_line(const batch_result& batch);

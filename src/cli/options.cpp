@@ -7,14 +7,15 @@
 #include "cli/options.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "api/given_options.h"
 #include "api/option_values.h"
 #include "batch/inputs.h"
 #include "cli/help.h"
 #include "common/streams.h"
+#include "common/text.h"
 
 namespace tracksnip {
 
@@ -28,74 +29,6 @@ int getarg(const char* name, int argc, char** argv) {
 static bool present(const char* name, int argc, char** argv) { return getarg(name, argc, argv) >= 0; }
 
 namespace {
-
-// The bounds as given, each option's last value; check_one_bound leaves at most one an end.
-struct given_bounds {
-  std::optional<int32_t> from, to;
-  std::optional<bound::seconds> fromsec, tosec;
-  std::optional<float> frombeat, tobeat;
-  std::optional<bound::bar> frombar, tobar;
-  std::optional<std::string> frommarker, tomarker;
-
-  // One end's bound, from whichever option gave it.
-  std::optional<bound> resolve(bool start) const {
-    const auto& sec = start ? fromsec : tosec;
-    const auto& beat = start ? frombeat : tobeat;
-    const auto& tick = start ? from : to;
-    const auto& bar = start ? frombar : tobar;
-    const auto& mark = start ? frommarker : tomarker;
-    if (bar) return bound{*bar};
-    if (mark) return bound{bound::marker_name{*mark}};
-    if (sec) return bound{*sec};
-    if (beat) return bound{bound::beats{*beat}};
-    if (tick) return bound{bound::ticks{*tick}};
-    return std::nullopt;
-  }
-};
-
-void set_option(parse_result& r, given_bounds& b, const std::string& name, const std::string& value) {
-  const char* n = name.c_str();
-  options& o = r.opts;
-  if (name == "-outdir") {
-    r.outdir = value;
-  } else if (name == "-files-from") {
-    r.files_from = value;
-  } else if (name == "-report") {
-    r.report = value;
-  } else if (name == "-j") {
-    long long jobs = whole_number(value);
-    if (jobs < 1) refuse("-j needs the number of files to run at once, 1 or more, not " + value);
-    r.jobs = static_cast<int>(jobs);
-  } else if (name == "-trks") {
-    o.tracks = number_list(n, value);
-  } else if (name == "-notrks") {
-    o.exclude_tracks = number_list(n, value);
-  } else if (name == "-chns") {
-    o.channels = channel_list(n, value);
-  } else if (name == "-nochns") {
-    o.exclude_channels = channel_list(n, value);
-  } else if (name == "-from" || name == "-to") {
-    (name == "-from" ? b.from : b.to) = ticks(n, value);
-  } else if (name == "-fromsec" || name == "-tosec") {
-    (name == "-fromsec" ? b.fromsec : b.tosec) = seconds(n, value);
-  } else if (name == "-frombeat" || name == "-tobeat") {
-    (name == "-frombeat" ? b.frombeat : b.tobeat) = decimal(n, value);
-  } else if (name == "-frombar" || name == "-tobar") {
-    (name == "-frombar" ? b.frombar : b.tobar) = bar_position(n, value);
-  } else if (name == "-frommarker" || name == "-tomarker") {
-    (name == "-frommarker" ? b.frommarker : b.tomarker) = value;
-  } else if (name == "-replace") {
-    options::replace_request q;
-    if (std::sscanf(value.c_str(), "%d,%d,%d", &q.trk, &q.loc, &q.val) != 3) refuse("-replace needs trk,loc,val");
-    o.replace = q;
-  } else if (name == "-every") {
-    o.every = piece_length_value(value);
-  } else if (name == "-hop") {
-    o.hop = piece_length_value(value, name);
-  } else if (name == "-maxpieces") {
-    o.max_pieces = piece_count(n, value);
-  }
-}
 
 // Every option the command line takes: whether a value follows it, and for a switch of the
 // options the member it sets.
@@ -163,27 +96,14 @@ size_t edit_distance(const std::string& a, const std::string& b) {
 
 // An argument that is no option: unknown, with the nearest option within two edits offered.
 [[noreturn]] void refuse_unknown(const std::string& arg) {
-  if (arg.empty() || arg[0] != '-') refuse("unexpected argument " + arg);
+  if (arg.empty() || arg[0] != '-') refuse("unexpected argument " + shown_in_message(arg));
   const char* nearest = nullptr;
   size_t best = arg.size() >= 3 ? 3 : 0;  // a dash and a letter are too short to guess from
   for (const command_option& o : command_options) {
     size_t d = edit_distance(arg, o.name);
     if (d < best) best = d, nearest = o.name;
   }
-  refuse("unknown option " + arg + (nearest ? std::string(" (did you mean ") + nearest + "?)" : ""));
-}
-
-// Each end takes one bound: two options for one end would leave a guess at which one is meant
-// (the same option again just wins, as any option does). The given options are the names in
-// command-line order.
-void check_one_bound(const std::vector<std::string>& given, const char* const (&names)[5]) {
-  std::vector<std::string> used;
-  for (const std::string& g : given)
-    for (const char* n : names)
-      if (g == n && std::find(used.begin(), used.end(), g) == used.end()) used.push_back(g);
-  if (used.size() > 1)
-    refuse(std::string("give one ") + (names[0][1] == 'f' ? "start" : "end") + " bound, not both " + used[0] + " and " +
-           used[1]);
+  refuse("unknown option " + shown_in_message(arg) + (nearest ? std::string(" (did you mean ") + nearest + "?)" : ""));
 }
 
 // Sets the switch o (-list and -json choose the mode).
@@ -192,6 +112,25 @@ void set_switch(parse_result& r, const command_option& o) {
     r.opts.*o.member = true;
   else
     (o.name == std::string("-list") ? r.list : r.json) = true;
+}
+
+// Sets the option of many inputs name (-outdir, -files-from, -j, -report) to value; false for
+// any other name.
+bool read_many_inputs_option(parse_result& r, const std::string& name, const std::string& value) {
+  if (name == "-outdir") {
+    r.outdir = value;
+  } else if (name == "-files-from") {
+    r.files_from = value;
+  } else if (name == "-report") {
+    r.report = value;
+  } else if (name == "-j") {
+    long long jobs = whole_number(value);
+    if (jobs < 1) refuse("-j needs the number of files to run at once, 1 or more, not " + shown_in_message(value));
+    r.jobs = static_cast<int>(jobs);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // Where the options end when inputs follow them: the first argument that is neither an option nor
@@ -260,8 +199,8 @@ parse_result parse_command_line(int argc, char** argv) {
   bool many = names_many_inputs(argc, argv, list, first_input);
   if (many) list = present("-list", argc, argv);
   int files = many ? first_input : list ? argc - 1 : argc - 2;  // where the file names begin
+  option_reader reader;
   std::vector<std::string> given;
-  given_bounds bounds;
   try {
     for (int k = 1; k < files; k++) {
       std::string arg = argv[k];
@@ -277,21 +216,16 @@ parse_result parse_command_line(int argc, char** argv) {
         refuse(arg + " needs a value, or the " +
                (list ? "input file is missing (the last argument is the input)"
                      : "output file is missing (the last two arguments are the input and the output)"));
-      set_option(r, bounds, arg, argv[++k]);
+      std::string value = argv[++k];
+      if (!read_many_inputs_option(r, arg, value)) reader.read_value(r.opts, arg, value);
       given.push_back(arg);
     }
     if (r.json && !r.list) refuse("-json goes with -list");
-    if (r.opts.hop && !r.opts.every) refuse("-hop goes with -every");
     r.batch = many && !r.list;
     r.catalog = many && r.list;
     check_many_inputs(r, given);
     if (r.opts.every && r.json) refuse("-list -every lists the pieces as text: give -json without -every");
-    static const char* const starts[5] = {"-from", "-fromsec", "-frombeat", "-frombar", "-frommarker"};
-    static const char* const ends[5] = {"-to", "-tosec", "-tobeat", "-tobar", "-tomarker"};
-    check_one_bound(given, starts);
-    check_one_bound(given, ends);
-    r.opts.start = bounds.resolve(true);
-    r.opts.end = bounds.resolve(false);
+    reader.finish(r.opts);
   } catch (const bad_value& bad) {
     r.err_text = "Error: " + bad.text + "\n";
     return r;

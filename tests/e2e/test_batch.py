@@ -182,11 +182,8 @@ class Collection(TempDirTest):
             for name, entry in zip(inputs, listed):
                 status, out, err = run(["-list", "-json"] + options + [name])
                 any_failed = any_failed or status != 0
-                if "error" in entry and set(entry) == {"file", "error"}:
-                    self.assertNotEqual(status, 0)
-                    self.assertIn("Error: " + entry["error"]["message"], err)
-                else:
-                    self.assertEqual(entry, json.loads(out), name)  # the single -list -json of each
+                self.assertEqual(entry, json.loads(out), name)  # the single -list -json of each, or its error's
+            self.assertTrue(any(set(entry) == {"file", "error"} for entry in listed))  # a file that is no MIDI file
             self.assertEqual(p.returncode, 1 if any_failed else 0)
 
     def test_ctrl_c_in_the_middle(self):

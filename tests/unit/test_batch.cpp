@@ -1,4 +1,4 @@
-// A batch's texts (the progress line, the summary line, the report's and catalog's lines) and its
+// A batch's texts (the progress line, the summary line, the report's lines) and its
 // runs on threads, through the library and the command line.
 #include <gtest/gtest.h>
 
@@ -36,9 +36,6 @@ TEST(Batch, ReportAndSummaryLines) {
   EXPECT_EQ(report_line(b.files[1]),
             "{\"input\": \"songs/b.mid\", \"output\": \"out/b.mid\", \"status\": \"failed\", \"seconds\": null, "
             "\"warnings\": [], \"error\": {\"message\": \"premature EOF\", \"track\": 2, \"offset\": 67}}\n");
-  EXPECT_EQ(unlisted_line("songs/c.mid", *b.files[2].error),
-            "{\"file\": \"songs/c.mid\", \"error\": {\"message\": \"cannot open input file\", \"track\": null, "
-            "\"offset\": null}}\n");
   EXPECT_EQ(summary_line(b), "3 files: 1 written, 2 failed, 1 warned\n");
   b.files.resize(1);
   b.files[0].warnings.clear();
