@@ -3,6 +3,7 @@
 #include "roll/roll.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/errors.h"
@@ -71,6 +72,16 @@ roll_marks cut_marks(run_context& run) {
   return marks;
 }
 
+// The listing's warnings, the first most_warnings of them and how many more: a file of many
+// damaged tracks would fill the screen, and its listing shows them all.
+void say_warnings(messages& texts, const std::vector<std::string>& warnings) {
+  constexpr size_t most_warnings = 20;
+  for (size_t i = 0; i < warnings.size() && i < most_warnings; i++) texts.warn("warning: " + warnings[i]);
+  if (warnings.size() > most_warnings)
+    texts.warn("warning: and " + std::to_string(warnings.size() - most_warnings) +
+               " more, which tracksnip -list shows");
+}
+
 }  // namespace
 
 std::string roll_sequence(run_context& run, int width, bool& damaged) {
@@ -83,7 +94,7 @@ std::string roll_sequence(run_context& run, int width, bool& damaged) {
   open_riff_midi(run.in);
   roll_watcher watcher(2 * note_columns(width));
   listing file = read_listing(run.in, run.msg, &watcher);
-  for (const std::string& w : file.warnings) run.texts.warn("warning: " + w);
+  say_warnings(run.texts, file.warnings);
   damaged = file.damaged;
   return roll_picture(file, watcher.close(file), marks, width);
 }

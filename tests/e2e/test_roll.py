@@ -300,6 +300,17 @@ class ReadmeRoll(unittest.TestCase):
 
 
 class BoundedRolls(TempDirTest):
+    def test_the_first_20_warnings_are_said_and_how_many_more(self):
+        bare = sb.track(sb.ev(0, 0x90, 60, 64), sb.ev(96, 0x80, 60, 0))  # no end of track
+        path = self.write("bare.mid", sb.smf(1, 96, *([bare] * 25)))
+        status, out, err = run(["-roll", "-", path])
+        listed = listing(path)[1]
+        self.assertEqual(status, 0)
+        self.assertEqual(len(listed["warnings"]), 25)
+        self.assertEqual(err.splitlines(), ["warning: " + w for w in listed["warnings"][:20]] +
+                         ["warning: and 5 more, which tracksnip -list shows"])
+        self.assertEqual(sorted(Roll(out).rows), list(range(1, 26)))
+
     def test_the_tracks_after_the_64th_are_named_not_drawn(self):
         note = sb.track(sb.ev(0, 0x90, 60, 64), sb.ev(96, 0x80, 60, 0), sb.eot())
         path = self.write("many.mid", sb.smf(1, 96, *([note] * 70)))
