@@ -7,6 +7,8 @@
 // Each run checks what it cheaply can: the status is one the program has, a failed run leaves no
 // output, a complete output is a file that tracksnip reads again, the listing of a cut is that
 // of the cut's output, and a run between files ends as the run in memory, with the same output.
+// The input is also drawn as a piano roll with the options, which ends as a run ends or is a
+// picture.
 #include <algorithm>
 #include <optional>
 #include <span>
@@ -114,6 +116,11 @@ void run(const uint8_t* data, std::span<const uint8_t> input, fuzzing::reading h
   const tracksnip::options& listing_opts = lists_cut ? *opts : whole_file;
   tracksnip::result listed = tracksnip::list(listing_opts, input, json);
   check_listing(listed);
+  if (!c.replaces) {
+    tracksnip::result roll = tracksnip::roll(*opts, input, 400 + data[1] % 8 * 200);
+    check(roll.status == 0 || roll.status == 1);
+    check(roll.error ? roll.out_text.empty() : roll.out_text.rfind("<?xml", 0) == 0);
+  }
   tracksnip::result r = tracksnip::cut(*opts, input);
   check(r.status == 0 || r.status == 1);  // memory output cannot fail to open (status 2)
   check(r.status == 0 ? !r.error : r.bytes.empty() && r.error);

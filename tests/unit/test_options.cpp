@@ -113,6 +113,7 @@ TEST(Options, MistakesAreErrors) {
       {{"-frombeat", "-2"}, "Error: -frombeat needs a number of 0 or more, not -2\n"},
       {{"-tosec", "1.2.3"}, "Error: -tosec needs a number of 0 or more, not 1.2.3\n"},
       {{"-json"}, "Error: -json goes with -list\n"},
+      {{"-rollwidth", "800"}, "Error: -rollwidth goes with -roll\n"},
       // two options for one end, in every unit
       {{"-from", "5", "-fromsec", "1"}, "Error: give one start bound, not both -from and -fromsec\n"},
       {{"-fromsec", "1", "-from", "5"}, "Error: give one start bound, not both -fromsec and -from\n"},
@@ -301,6 +302,52 @@ TEST(Options, ListTakesTheLastArgumentAsTheInput) {
   }
 }
 
+TEST(Options, RollTakesItsFileAndTheLastArgumentAsTheInput) {
+  struct {
+    std::vector<std::string> args;
+    const char* roll;  // none: the command line is refused with err
+    int width;
+    const char *input, *err;
+  } cases[] = {
+      {{"tracksnip", "-roll", "song.svg", "song.mid"}, "song.svg", 1600, "song.mid", ""},
+      {{"tracksnip", "-rollwidth", "800", "-trks", "2", "-roll", "-", "-"}, "-", 800, "-", ""},
+      {{"tracksnip", "-roll", "a.svg", "-roll", "b.svg", "-rollwidth", "9", "in.mid"}, "b.svg", 9, "in.mid", ""},
+      {{"tracksnip", "-roll", "a.svg", "-list", "in.mid"},
+       nullptr,
+       0,
+       "",
+       "Error: -roll draws the file and -list lists it: give one of them\n"},
+      {{"tracksnip", "-roll", "a.svg", "-rollwidth", "wide", "in.mid"},
+       nullptr,
+       0,
+       "",
+       "Error: -rollwidth needs a whole number of pixels, such as 1600, not wide\n"},
+      {{"tracksnip", "-roll", "a.svg", "in.mid", "out.mid"}, nullptr, 0, "", "Error: unexpected argument in.mid\n"},
+      {{"tracksnip", "-roll", "a.svg", "-outdir", "d", "a.mid", "b.mid"},
+       nullptr,
+       0,
+       "",
+       "Error: -roll draws one file: give one input, without -outdir or -files-from\n"},
+      {{"tracksnip", "-trks", "1", "-roll", "in.mid"},
+       nullptr,
+       0,
+       "",
+       "Error: -roll needs a value, or the input file is missing (the last argument is the input)\n"},
+  };
+  for (auto& c : cases) {
+    argv_holder a(c.args);
+    parse_result p = parse_command_line(a.argc(), a.argv());
+    EXPECT_EQ(p.proceed, c.roll != nullptr) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.err_text, c.err) << testing::PrintToString(c.args);
+    if (!p.proceed) continue;
+    EXPECT_EQ(p.roll, std::optional<std::string>(c.roll)) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.roll_width, c.width) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.input, c.input) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.output, "") << testing::PrintToString(c.args);
+    EXPECT_FALSE(p.list) << testing::PrintToString(c.args);
+  }
+}
+
 static const char usage[] =
     "tracksnip version 1.10 September 22 2006\n"
     "\n"
@@ -367,12 +414,13 @@ TEST(Options, VersionAndUsage) {
 // The help names every option the parser takes, and no other.
 TEST(Options, TheHelpNamesEveryOption) {
   std::string help = help_text();
-  // A dash or two and letters, after the start of a line, a space, a comma or a parenthesis.
+  // A dash or two and letters (dashes between them), after the start of a line, a space, a comma
+  // or a parenthesis.
   std::set<std::string> named;
   for (size_t at = 0; (at = help.find('-', at)) != std::string::npos;) {
     bool starts = at == 0 || std::string(" \n,(").find(help[at - 1]) != std::string::npos;
     size_t letters = help.find_first_not_of('-', at);
-    size_t end = help.find_first_not_of("abcdefghijklmnopqrstuvwxyz", letters);
+    size_t end = help.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", letters);
     if (starts && letters - at <= 2 && end > letters) named.insert(help.substr(at, end - at));
     at = std::max(end, at + 1);
   }
