@@ -47,7 +47,9 @@ const std::vector<uint8_t> song = {
 // The run a command line asks for, on the song.
 void run_on_song(const tracksnip::parse_result& p) {
   tracksnip::result r;
-  if (p.list)
+  if (p.roll)
+    r = tracksnip::roll(p.opts, song, p.roll_width);
+  else if (p.list)
     r = tracksnip::list(p.opts, song, p.json);
   else if (p.opts.every)
     r = tracksnip::split(p.opts, song);  // at most 4320 pieces, one a tick

@@ -125,6 +125,10 @@ ARGUMENTS = [
     ["-every", "1ticks", "-maxpieces", "20000", "in.mid", "p-%d.mid"],
     ["-frommarker", "\x1b[31mred\x07", "in.mid", "out.mid"],
     ["-chns", "\x1b[2J", "in.mid", "out.mid"],
+    ["-roll", "out.svg", "-rollwidth", "800", "-chns", "10", "-every", "1bar", "in.mid"],
+    ["-outdir", "cuts", "-j", "2", "-report", "r.json", "-chns", "10", "a.mid", "b.mid"],
+    ["-list", "-json", "a.mid", "b.mid"],
+    ["-every", "2beats", "in.mid", "100%%-p%03d.mid"],
     ["--help"],
     ["-ver"],
 ]
