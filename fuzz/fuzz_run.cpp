@@ -1,14 +1,13 @@
 // libFuzzer target: a whole cut and a listing in memory through the library. Two bytes lead the
-// input file: the low six bits of the first and the low seven of the second choose options from
+// input file: the low five bits of the first and the low six of the second choose options from
 // a table (both are used, so options combine, but for a pair that gives one end two bounds,
-// which the first alone stands for); the first byte's bit 6 lists as JSON and its bit 7 lists
-// the cut rather than the input; the second byte says where the runs read
-// (fuzzing::run_as_chosen): in memory, or also from a file, on threads or grown past 1 MiB.
+// which the first alone stands for); the first byte's bit 5 draws the roll, its bit 6 lists as
+// JSON and its bit 7 lists the cut rather than the input; the second byte says where the runs
+// read (fuzzing::run_as_chosen): in memory, or also from a file, on threads or grown past 1 MiB.
 // Each run checks what it cheaply can: the status is one the program has, a failed run leaves no
 // output, a complete output is a file that tracksnip reads again, the listing of a cut is that
 // of the cut's output, and a run between files ends as the run in memory, with the same output.
-// The input is also drawn as a piano roll with the options, which ends as a run ends or is a
-// picture.
+// The roll of the input with the options ends as a run ends or is a picture.
 #include <algorithm>
 #include <optional>
 #include <span>
@@ -108,15 +107,15 @@ void check_between_files(const tracksnip::options& opts, const tracksnip::option
 }
 
 void run(const uint8_t* data, std::span<const uint8_t> input, fuzzing::reading how) {
-  const combined_options& c = options_for(data[0] & 0x3F, data[1] & 0x7F);
-  bool json = data[0] & 0x40, lists_cut = data[0] & 0x80 && c.cuts;
+  const combined_options& c = options_for(data[0] & 0x1F, data[1] & 0x3F);
+  bool draws = data[0] & 0x20, json = data[0] & 0x40, lists_cut = data[0] & 0x80 && c.cuts;
   std::optional<tracksnip::options> with_markers = fuzzing::with_input_markers(c.opts, input);
   const tracksnip::options* opts = with_markers ? &*with_markers : &c.opts;
   static const tracksnip::options whole_file;
   const tracksnip::options& listing_opts = lists_cut ? *opts : whole_file;
   tracksnip::result listed = tracksnip::list(listing_opts, input, json);
   check_listing(listed);
-  if (!c.replaces) {
+  if (draws && !c.replaces) {
     tracksnip::result roll = tracksnip::roll(*opts, input, 400 + data[1] % 8 * 200);
     check(roll.status == 0 || roll.status == 1);
     check(roll.error ? roll.out_text.empty() : roll.out_text.rfind("<?xml", 0) == 0);

@@ -1,14 +1,14 @@
 // libFuzzer target: a split in pieces in memory through the library. Two bytes lead the input
-// file: the low seven bits of each choose a length for the pieces with other options from a
-// table, and the two are combined (the second's length wins; a pair that gives one end two
-// bounds stands for the first alone); the first byte's bit 7 also lists the pieces; the second
-// byte says where the split reads (fuzzing::run_as_chosen): in memory, or also from a file, on
-// threads or grown past 1 MiB.
+// file: the low seven bits of the first and the low six of the second choose a length for the
+// pieces with other options from a table, and the two are combined (the second's length wins;
+// a pair that gives one end two bounds stands for the first alone); the first byte's bit 7 also
+// lists the pieces; the second byte says where the split reads (fuzzing::run_as_chosen): in
+// memory, or also from a file, on threads or grown past 1 MiB.
 // Each run checks that the split ends with a status the program has and a line for each piece,
 // each piece a file that tracksnip reads again; that a grid in ticks of a few pieces of a
 // well-formed file gives the pieces the single cuts with their bounds give; that the listing
-// of a split that succeeds has a line for each piece; and that a split between files writes the files of the split in
-// memory.
+// of a split that succeeds has a line for each piece; and that a split between files writes
+// the files of the split in memory.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -145,7 +145,7 @@ void check_between_files(const tracksnip::options& opts, std::span<const uint8_t
 }
 
 void run(const uint8_t* data, std::span<const uint8_t> input, fuzzing::reading how) {
-  tracksnip::options opts = options_for(data[0] & 0x7F, data[1] & 0x7F);
+  tracksnip::options opts = options_for(data[0] & 0x7F, data[1] & 0x3F);
   if (std::optional<tracksnip::options> with_markers = fuzzing::with_input_markers(opts, input)) opts = *with_markers;
   // Pieces that overlap each read the file again, which a grown file makes slow.
   if (how == fuzzing::reading::grown) opts.max_pieces = std::min<int64_t>(opts.max_pieces, 4);

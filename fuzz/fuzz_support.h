@@ -80,14 +80,14 @@ class threads_for_any_size {
 // hundred times more than most).
 enum class reading { in_memory, on_threads, grown };
 
-// Calls run(input, how) as choice says: its top bit clear, in memory only; set, on threads;
-// 0xFF for an input whose length is a multiple of 16, grown. (libFuzzer keeps grown inputs for
-// their counts; most of their mutations change the length, and are fast again.)
+// Calls run(input, how) as choice says: its top two bits set, on threads, and 0xFF for an input
+// whose length is a multiple of 16, grown (libFuzzer keeps grown inputs for their counts; most
+// of their mutations change the length, and are fast again); else in memory only.
 template <class Run>
 void run_as_chosen(uint8_t choice, std::span<const uint8_t> input, Run run) {
   if (choice == 0xFF && input.size() % 16 == 0) {
     run(std::span<const uint8_t>(grown_past_a_mebibyte(input)), reading::grown);
-  } else if (choice & 0x80) {
+  } else if ((choice & 0xC0) == 0xC0) {
     threads_for_any_size threads;
     run(input, reading::on_threads);
   } else {

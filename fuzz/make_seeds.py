@@ -16,8 +16,8 @@ CORPUS = os.path.join(HERE, "..", "..", "shared", "corpus", "jazz-soft")
 CORPUS_FILES = ["test-all-gm-percussion.mid", "test-karaoke-kar.mid", "test-multichannel-chords-2.mid",
                 "test-sysex-7x-08-0x-scale-tuning.mid", "test-corrupt-file-missing-byte.mid"]
 # The picks of the two leading bytes for the files that have none of their own, in turn.
-RUN_PICKS = [(0, 0), (4, 6), (3, 0), (8, 9), (10, 11), (12, 0), (1, 7), (14, 2), (18, 19), (20, 0x80 | 23)]
-SPLIT_PICKS = [(0, 0), (1, 0x80), (2, 3), (4, 0), (6, 11), (7, 0), (9, 17), (12, 0x80 | 15), (13, 16), (18, 10)]
+RUN_PICKS = [(0x20, 0), (4, 6), (3, 0), (0x20 | 8, 9), (10, 11), (12, 0), (1, 7), (14, 2), (0x20 | 18, 19), (20, 0xC0 | 23)]
+SPLIT_PICKS = [(0, 0), (1, 0xC0), (2, 3), (4, 0), (6, 11), (7, 0), (9, 17), (12, 0xC0 | 15), (13, 16), (18, 10)]
 LONGEST_DELTA = 0x0FFFFFFF
 
 
@@ -102,12 +102,12 @@ def division_zero():
 
 # Files that once showed faults, with picks for fuzz_run and for fuzz_split.
 REPRODUCERS = [
-    ("past-2-31-ticks", lasting_past_2_31_ticks, [(15, 0), (0x80 | 14, 0x80 | 4)], [(19, 0), (2, 0x80)]),
+    ("past-2-31-ticks", lasting_past_2_31_ticks, [(15, 0), (0xA0 | 14, 0xC0 | 4)], [(19, 0), (2, 0xC0)]),
     ("every-tick", two_longest_gaps, [(0, 0)], [(5, 5), (0x80 | 5, 0)]),
     ("65535-tracks", promising_65535_tracks, [(0, 0), (1, 0)], [(2, 0), (0x80 | 17, 0)]),
-    ("marker-control-bytes", marker_of_control_bytes, [(22, 25), (0x80 | 22, 23)], [(13, 4), (0x80 | 16, 0)]),
+    ("marker-control-bytes", marker_of_control_bytes, [(0x20 | 22, 25), (0x80 | 22, 23)], [(13, 4), (0x80 | 16, 0)]),
     ("riff-raw-tag", riff_raw_tag, [(0, 0), (0x40, 0)], [(0, 0)]),
-    ("event-past-chunk", event_past_its_chunk, [(6, 0), (0x80 | 3, 0x80)], [(14, 2), (12, 0x80)]),
+    ("event-past-chunk", event_past_its_chunk, [(6, 0), (0x80 | 3, 0xC0)], [(14, 2), (12, 0xC0)]),
     ("plan-without-second-track", plan_without_second_track, [(0, 0)], [(0x80 | 4, 11)]),
     ("division-zero", division_zero, [(11, 0), (0x80 | 10, 0)], [(1, 0)]),
 ]
