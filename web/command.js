@@ -1,0 +1,75 @@
+// What a choice (see library.js) is called outside the page: the command line that writes the
+// same file, and the names of the files it downloads, after the song and the interval.
+"use strict";
+
+const tracksnipCommand = (() => {
+  // 1,3-5 for [1, 3, 4, 5].
+  function numberList(numbers) {
+    const parts = [];
+    const sorted = [...numbers].sort((a, b) => a - b);
+    for (let i = 0; i < sorted.length; ) {
+      let j = i;
+      while (j + 1 < sorted.length && sorted[j + 1] === sorted[j] + 1) j++;
+      parts.push(j > i ? `${sorted[i]}-${sorted[j]}` : `${sorted[i]}`);
+      i = j + 1;
+    }
+    return parts.join(",");
+  }
+
+  // A word as a POSIX shell reads it back.
+  function shellWord(word) {
+    return /^[A-Za-z0-9_.,:+\/=-]+$/.test(word) ? word : `'${word.replaceAll("'", "'\\''")}'`;
+  }
+
+  function boundOptions(end, at) {
+    if (!at) return [];
+    return "bar" in at ? [`-${end}bar`, `${at.bar}`] : [`-${end}sec`, at.time];
+  }
+
+  // The arguments after "tracksnip" for the choice, from the song to out.
+  function words(choice, song, out) {
+    const w = [];
+    if (choice.tracks) w.push("-trks", numberList(choice.tracks));
+    if (choice.channels) w.push("-chns", numberList(choice.channels));
+    w.push(...boundOptions("from", choice.from), ...boundOptions("to", choice.to));
+    for (const flag of ["chase", "restrike", "trim", "nofiller"]) if (choice[flag]) w.push(`-${flag}`);
+    if (choice.every) w.push("-every", choice.every);
+    w.push(song, out);
+    return w;
+  }
+
+  function commandLine(choice, song, out) {
+    return ["tracksnip", ...words(choice, song, out)].map(shellWord).join(" ");
+  }
+
+  // The song's name without its extension, with nothing a file name or a piece pattern cannot hold.
+  function stem(song) {
+    return song.replace(/\.(mid|midi|kar|rmi|smf)$/i, "").replace(/[%\/\\:*?"<>|\x00-\x1f]/g, "_") || "song";
+  }
+
+  // -bars-2-3, -time-0m30-1m05, -from-bars-2 ... for the interval of the choice.
+  function intervalPart(choice) {
+    const name = (at) => ("bar" in at ? `${at.bar}` : at.time.replaceAll(":", "m"));
+    const unit = (at) => ("bar" in at ? "bars" : "time");
+    const {from, to} = choice;
+    if (from && to) return `-${unit(from)}-${name(from)}-${name(to)}`;
+    if (from) return `-from-${unit(from)}-${name(from)}`;
+    if (to) return `-to-${unit(to)}-${name(to)}`;
+    return "";
+  }
+
+  // The cut's file name: song-bars-2-3.mid.
+  function cutName(choice, song) {
+    return `${stem(song)}${intervalPart(choice) || "-cut"}.mid`;
+  }
+
+  // The pieces' name pattern (song-bars-2-3-%02d.mid) and their zip file's name.
+  function piecePattern(choice, song) {
+    return `${stem(song)}${intervalPart(choice)}-%02d.mid`;
+  }
+  function zipName(choice, song) {
+    return `${stem(song)}${intervalPart(choice)}-every-${choice.every.replace(/[^A-Za-z0-9.]/g, "_")}.zip`;
+  }
+
+  return {commandLine, cutName, piecePattern, zipName};
+})();

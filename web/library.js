@@ -1,0 +1,105 @@
+// The library in the page: tracksnip's runs in its WebAssembly module, over the song written
+// into the module's in-memory file system under its own name, so that what a run says of it is
+// what the command line says of the same file. A choice is what the page's controls ask for:
+//   {tracks, channels: numbers or null for all, from, to: {bar: n} or {time: text} or null,
+//    chase, restrike, trim, nofiller: booleans, every: a length such as "8bars" or null}
+"use strict";
+
+const tracksnipLibrary = (() => {
+  let lib = null;
+  const folder = "/song";
+
+  async function load() {
+    lib = await loadTracksnip();
+    lib._ts_start();
+    lib.FS.mkdir(folder);
+    lib.FS.chdir(folder);
+  }
+
+  // The song's bytes as the file named name, in place of any song before.
+  function place(name, bytes) {
+    for (const old of lib.FS.readdir(folder)) if (old !== "." && old !== "..") lib.FS.unlink(old);
+    lib.FS.writeFile(name, bytes);
+  }
+
+  // A request for the choice, given to body and freed after it; a value the library refuses
+  // throws an Error saying which and why.
+  function withRequest(choice, body) {
+    const q = lib._ts_request_new();
+    try {
+      for (const t of choice.tracks || []) lib._ts_request_track(q, t);
+      for (const c of choice.channels || []) lib._ts_request_channel(q, c);
+      setBound(q, "from", choice.from);
+      setBound(q, "to", choice.to);
+      lib._ts_request_sound(q, choice.chase, choice.restrike, choice.trim, choice.nofiller);
+      if (choice.every && !lib.ccall("ts_request_every", "number", ["number", "string"], [q, choice.every]))
+        throw new Error(lib.UTF8ToString(lib._ts_request_refusal(q)));
+      return body(q);
+    } finally {
+      lib._ts_request_free(q);
+    }
+  }
+
+  function setBound(q, end, at) {
+    if (!at) return;
+    if ("bar" in at) {
+      lib["_ts_request_" + end + "_bar"](q, at.bar);
+    } else if (!lib.ccall("ts_request_" + end + "_time", "number", ["number", "string"], [q, at.time])) {
+      throw new Error(`-${end}sec needs a number of 0 or more, not ${at.time}`);  // as the command line says
+    }
+  }
+
+  // What a run said: {status, out, err, warnings, pieces: the pieces' file names}; the result freed.
+  function outcome(o) {
+    const texts = (count, item) => Array.from({length: count(o)}, (_, k) => lib.UTF8ToString(item(o, k)));
+    try {
+      return {
+        status: lib._ts_outcome_status(o),
+        out: lib.UTF8ToString(lib._ts_outcome_out_text(o)),
+        err: lib.UTF8ToString(lib._ts_outcome_err_text(o)),
+        warnings: texts(lib._ts_outcome_warning_count, lib._ts_outcome_warning),
+        pieces: texts(lib._ts_outcome_piece_count, lib._ts_outcome_piece_name),
+      };
+    } finally {
+      lib._ts_outcome_free(o);
+    }
+  }
+
+  // The bytes of the file named name, which is then removed.
+  function take(name) {
+    const bytes = lib.FS.readFile(name);
+    lib.FS.unlink(name);
+    return bytes;
+  }
+
+  // tracksnip -list [-json] [options] song
+  function list(song, choice, json) {
+    return withRequest(choice, (q) =>
+      outcome(lib.ccall("ts_list", "number", ["number", "string", "number"], [q, song, json ? 1 : 0])));
+  }
+
+  // tracksnip [options] song out: the outcome with the cut's bytes when it was written.
+  function cut(song, choice, out) {
+    const r = withRequest(choice, (q) =>
+      outcome(lib.ccall("ts_cut", "number", ["number", "string", "string"], [q, song, out])));
+    if (r.status === 0) r.bytes = take(out);
+    return r;
+  }
+
+  // tracksnip -every LEN [options] song pattern: the outcome with each written piece's
+  // {name, bytes}.
+  function pieces(song, choice, pattern) {
+    const r = withRequest(choice, (q) =>
+      outcome(lib.ccall("ts_pieces", "number", ["number", "string", "string"], [q, song, pattern])));
+    r.files = r.pieces.map((name) => ({name, bytes: take(name)}));
+    return r;
+  }
+
+  // The song as the library's piano roll, an SVG picture width pixels wide, with the choice's
+  // interval shaded: null while the library draws none.
+  function roll() {
+    return null;
+  }
+
+  return {load, place, list, cut, pieces, roll};
+})();

@@ -1,0 +1,72 @@
+// The piano roll in the page: the library's SVG shown as it is, and a drag across it turned
+// into bars, through the bar lines the picture draws (every bar, or every second, fourth, ...
+// when bars are narrow, the bars between them spread evenly).
+"use strict";
+
+const tracksnipRoll = (() => {
+  // The bar lines as [{x, bar}] in the picture's units, and where the bars end, from the picture.
+  function barLines(svg) {
+    const lines = [...svg.querySelectorAll("line.bar")].map((l) => Number(l.getAttribute("x1")));
+    const labels = [...svg.querySelectorAll("text.bar")].map((t) => Number(t.textContent));
+    const plot = svg.querySelector("rect.plot");
+    if (lines.length === 0 || !plot) return null;
+    // Lines stand at bars 1, 1 + step, 1 + 2 step, ...; the labels, on some of them, give step.
+    const second = labels.length > 1 ? labels[1] : null;
+    const step = second ? (second - 1) / Math.max(1, labelledLineIndex(svg, lines, 1)) : 1;
+    const bars = lines.map((x, i) => ({x, bar: 1 + i * step}));
+    const end = Number(plot.getAttribute("x")) + Number(plot.getAttribute("width"));
+    return {bars, end};
+  }
+
+  // Which line the k-th bar label stands beside (a label is drawn just right of its line).
+  function labelledLineIndex(svg, lines, k) {
+    const x = Number(svg.querySelectorAll("text.bar")[k].getAttribute("x"));
+    let best = 0;
+    lines.forEach((lx, i) => {
+      if (lx <= x) best = i;
+    });
+    return best;
+  }
+
+  // The bar at x, in the picture's units: null outside the bars.
+  function barAt(grid, x) {
+    const {bars, end} = grid;
+    if (x < bars[0].x || x > end) return null;
+    for (let i = 0; i < bars.length; i++) {
+      const right = i + 1 < bars.length ? bars[i + 1].x : end;
+      if (x <= right) {
+        const span = i + 1 < bars.length ? bars[i + 1].bar - bars[i].bar : 1;
+        return bars[i].bar + Math.min(span - 1, Math.floor(((x - bars[i].x) / Math.max(right - bars[i].x, 1e-9)) * span));
+      }
+    }
+    return null;
+  }
+
+  // Shows the SVG text in box; a drag over it calls chosen(fromBar, toBar).
+  function show(box, text, chosen) {
+    box.innerHTML = text.replace(/^<\?xml[^>]*>\s*/, "");
+    const svg = box.querySelector("svg");
+    if (!svg) return;
+    const grid = barLines(svg);
+    if (!grid) return;
+    const toPicture = (e) => {
+      const p = svg.createSVGPoint();
+      p.x = e.clientX;
+      p.y = e.clientY;
+      return p.matrixTransform(svg.getScreenCTM().inverse()).x;
+    };
+    let first = null;
+    svg.addEventListener("pointerdown", (e) => {
+      first = barAt(grid, toPicture(e));
+      if (first !== null) svg.setPointerCapture(e.pointerId);
+    });
+    svg.addEventListener("pointerup", (e) => {
+      if (first === null) return;
+      const last = barAt(grid, Math.min(Math.max(toPicture(e), grid.bars[0].x), grid.end)) ?? first;
+      chosen(Math.min(first, last), Math.max(first, last));
+      first = null;
+    });
+  }
+
+  return {show};
+})();
