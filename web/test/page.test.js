@@ -137,6 +137,42 @@ test("the pieces of -every come as one zip of the command line's pieces", async 
   for (const name of expected) assert.deepEqual(got[name], fs.readFileSync(path.join(pieces, name)), name);
 });
 
+// A format 1 file of about that many bytes: a tempo track and three tracks of notes on their own
+// channel and on channel 10, large enough that the library would read its tracks on threads,
+// which the module has none of.
+function largeSong(bytes) {
+  const chunk = (tag, body) => {
+    const head = Buffer.alloc(8);
+    head.write(tag, 0, "latin1");
+    head.writeUInt32BE(body.length, 4);
+    return Buffer.concat([head, body]);
+  };
+  const notes = (channel) => {
+    const events = [];
+    for (let k = 0; events.length < bytes / 3; k++) {
+      const c = k % 3 ? channel - 1 : 9;
+      const key = 36 + (k * 7) % 48;
+      events.push(0x00, 0x90 | c, key, 100, 0x78, 0x80 | c, key, 0);
+    }
+    return Buffer.from([...events, 0x00, 0xff, 0x2f, 0x00]);
+  };
+  const tempo = Buffer.from([0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20, 0x00, 0xff, 0x2f, 0x00]);
+  return Buffer.concat([chunk("MThd", Buffer.from([0, 1, 0, 4, 0x01, 0xe0])), chunk("MTrk", tempo),
+    ...[1, 2, 3].map((c) => chunk("MTrk", notes(c)))]);
+}
+
+test("a song too large for one reading is cut as the command line cuts it", async () => {
+  const file = path.join(scratch, "large.mid");
+  fs.writeFileSync(file, largeSong(3 << 19));
+  await openSong(file);
+  await choose({from: "100", to: "900", leaveOut: [1, 3]});
+  const name = "large-bars-100-900.mid";
+  const bytes = await downloaded(name);
+  const out = path.join(scratch, name);
+  assert.equal(commandLine(["-chns", "2,10", "-frombar", "100", "-tobar", "900", file, out], scratch).status, 0);
+  assert.deepEqual(bytes, fs.readFileSync(out));
+});
+
 // Damaged and foreign files: the page shows what the program prints, word for word.
 const damaged = [
   // listed as far as it can be read, its reason among the warnings; its cut fails as the command line's
