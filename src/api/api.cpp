@@ -121,15 +121,16 @@ static result list_input(Attach attach, const std::optional<std::string>& name, 
 
 // A line for each piece a split would write: its number, its start and end as bar:beat (without
 // bars, "-") and m:ss.mmm, and its marker.
-static std::string pieces_listing(const run_context& run, const std::vector<planned_piece>& pieces, int32_t file_end) {
-  auto bar_text = [&](int32_t tick) {
+static std::string pieces_listing(const run_context& run, const std::vector<planned_piece>& pieces,
+                                  tick_count file_end) {
+  auto bar_text = [&](tick_count tick) {
     return run.bars.has_bars() ? bar_beat_text(run.bars.at(tick)) : std::string("-");
   };
   size_t width = std::to_string(pieces.size()).size();
   std::string text;
   for (size_t k = 0; k < pieces.size(); k++) {
-    int32_t start = pieces[k].bounds.start_tick,
-            end = pieces[k].bounds.end_tick < 0 ? file_end : pieces[k].bounds.end_tick;
+    tick_count start = pieces[k].bounds.start_tick,
+               end = pieces[k].bounds.end_tick < 0 ? file_end : pieces[k].bounds.end_tick;
     std::string line = right_aligned(std::to_string(k + 1), width) + "  " + padded(bar_text(start), 10) + " " +
                        padded(bar_text(end), 10) + "  " + clock_text(run.tempo.tick_to_seconds(start)) + "  " +
                        clock_text(run.tempo.tick_to_seconds(end));
@@ -147,7 +148,7 @@ static result list_pieces(const options& opts, Attach attach, const std::string&
   return run_guarded(run.texts, name, [&](result&) {
     if (run.plan.replace) fatal("-every splits a cut and -replace patches a byte: give one of them");
     attach(run.in);
-    int32_t file_end = 0;
+    tick_count file_end = 0;
     std::vector<planned_piece> pieces = plan_split(run, file_end);
     run.texts.say(pieces_listing(run, pieces, file_end));
   });

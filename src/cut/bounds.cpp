@@ -52,7 +52,7 @@ static std::string marker_list(const file_survey& survey) {
 // The tick of the marker a bound names: the earliest with this text (a tie goes to the lower
 // track), or NAME#N for the N-th of those named NAME; a text that itself ends in #N is looked
 // for as it stands first.
-static int32_t marker_tick(const file_survey& survey, const std::string& name) {
+static tick_count marker_tick(const file_survey& survey, const std::string& name) {
   if (std::vector<const marker*> found = named(survey, name); !found.empty()) return found.front()->tick;
   size_t hash = name.rfind('#');
   if (hash != std::string::npos && hash + 1 < name.size() &&
@@ -68,14 +68,14 @@ static int32_t marker_tick(const file_survey& survey, const std::string& name) {
 
 // The tick where a bar bound lies: a beat of a bar, or for a whole bar at the end the start of
 // the next one, so that -tobar 16 holds bar 16. A fraction of a tick is dropped.
-static int32_t bar_tick(const bar_map& bars, const bound::bar& b, bool end, int64_t bars_in_file) {
+static tick_count bar_tick(const bar_map& bars, const bound::bar& b, bool end, int64_t bars_in_file) {
   if (b.number > bars_in_file) {
     char text[64];
     std::snprintf(text, sizeof text, "the file has only %lld bars", static_cast<long long>(bars_in_file));
     fatal(text);
   }
   double tick = b.beat > 0 ? bars.tick_of(b.number, b.beat) : bars.tick_of(end ? b.number + 1 : b.number);
-  return static_cast<int32_t>(std::clamp(std::floor(tick), 0.0, 2147483647.0));
+  return static_cast<tick_count>(std::clamp(std::floor(tick), 0.0, 2147483647.0));
 }
 
 void convert_musical_bounds(run_context& run) {

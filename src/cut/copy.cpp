@@ -83,7 +83,7 @@ static void copy_filtered_track(run_context& run, int i, bool selected, byte_sin
 // filtered with no channel, so its meta and system-exclusive events are kept under the
 // interval's rules. In a verbatim run the latest time a parsed track reaches stays as it was.
 static void copy_tempo_track(run_context& run, byte_sink& out, bool verbatim, bool gather_maps) {
-  int32_t reached = run.filter.max_currtime;
+  tick_count reached = run.filter.max_currtime;
   run.filter.select_channels(tempo_track_channels);
   copy_filtered_track(run, 0, true, out, gather_maps);
   run.filter.select_channels(run.channel_mask);
@@ -118,7 +118,7 @@ namespace {
 // Reads a track up to its first note-on with a velocity.
 struct note_finder {
   bool found = false;
-  bool at(int32_t) const { return !found; }
+  bool at(tick_count) const { return !found; }
   void chanmessage(int status, int, int c2) { found = found || ((status & 0xF0) == 0x90 && c2 > 0); }
   void metaevent(int) {}
   void sysex() {}

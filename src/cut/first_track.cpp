@@ -16,7 +16,7 @@ struct first_track_pass {
   first_track_prescan& prescan;
   copy_filter& filter;
 
-  bool at(int32_t time) {
+  bool at(tick_count time) {
     prescan.at(time);
     filter.at(time);
     return true;

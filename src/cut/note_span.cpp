@@ -9,20 +9,20 @@
 namespace tracksnip {
 
 note_span::note_span(const interval& bounds, const std::array<bool, 16>& channels)
-    : given(bounds), start(std::max(bounds.start_tick, 0)), selected(channels) {}
+    : given(bounds), start(std::max<tick_count>(bounds.start_tick, 0)), selected(channels) {}
 
 void note_span::read_track(smf_input& in, message_buffer& msg) {
   start_track();
   end_track(read_events(in, msg, *this));
 }
 
-void note_span::end_track(int32_t reached) {
+void note_span::end_track(tick_count reached) {
   if (!sounding.empty()) stop(past_end(reached) ? given.end_tick : reached);
 }
 
 void note_span::follow(const interval& bounds) {
   given = bounds;
-  start = std::max(bounds.start_tick, 0);
+  start = std::max<tick_count>(bounds.start_tick, 0);
 }
 
 void note_span::chanmessage(int status, int c1, int c2) {

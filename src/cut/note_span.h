@@ -30,13 +30,13 @@ class note_span {
   // sounding; it ends at reached, the time of the first event past the end bound or of the
   // track's last event.
   void start_track() { sounding.clear(); }
-  void end_track(int32_t reached);
+  void end_track(tick_count reached);
   // The span goes on for another interval, which no event read so far reaches.
   void follow(const interval& bounds);
   // What the tracks read so far found: taken from one span, given to another that goes on
   // with the same piece in the next track.
   struct found {
-    int32_t first = -1, last_stop = -1;
+    tick_count first = -1, last_stop = -1;
   };
   found result() const { return {first, last_stop}; }
   // The interval given as trimmed() narrows it with what the span found.
@@ -49,7 +49,7 @@ class note_span {
   }
 
   // The event reader's consumer interface.
-  bool at(int32_t time) {
+  bool at(tick_count time) {
     now = time;
     return !past_end(time);
   }
@@ -58,18 +58,18 @@ class note_span {
   void sysex() {}
 
  private:
-  bool past_end(int32_t time) const { return given.end_tick > 0 && time > given.end_tick; }
-  void stop(int32_t time) {
+  bool past_end(tick_count time) const { return given.end_tick > 0 && time > given.end_tick; }
+  void stop(tick_count time) {
     if (time > last_stop) last_stop = time;
   }
 
   interval given;
-  int32_t start;  // the start bound, 0 when it is unset
+  tick_count start;  // the start bound, 0 when it is unset
   const std::array<bool, 16>& selected;
   note_table sounding;
-  int32_t now = 0;
-  int32_t first = -1;      // the first note struck at or after the start, -1 for none yet
-  int32_t last_stop = -1;  // the last time a note stopped
+  tick_count now = 0;
+  tick_count first = -1;      // the first note struck at or after the start, -1 for none yet
+  tick_count last_stop = -1;  // the last time a note stopped
 };
 
 }  // namespace tracksnip

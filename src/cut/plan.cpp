@@ -1,8 +1,6 @@
 // plan_run: the options read once into what the run does.
 #include "cut/plan.h"
 
-#include "common/wrap.h"
-
 namespace tracksnip {
 
 template <class Unit>
@@ -25,10 +23,13 @@ run_plan plan_run(const options& o) {
   return p;
 }
 
-// Two bounds that are both set add up past 2^31 only by wrapping: they still ask for a cut.
+// The bounds add up below 0 when one of them is unset (-1) and the other unset or at 0, or when
+// one lies beyond the ticks an option takes (INT32_MIN) and the other is set; two that lie
+// beyond, or one beyond and one unset, still ask for a cut.
 bool run_plan::verbatim(const interval& ticks) const {
   bool both_set = ticks.start_tick >= 0 && ticks.end_tick >= 0;
-  return wrap_add(ticks.start_tick, ticks.end_tick) < 0 && !both_set && !selects_channels && !seconds_bound;
+  tick_count sum = ticks.start_tick + ticks.end_tick;
+  return sum < 0 && sum >= INT32_MIN && !both_set && !selects_channels && !seconds_bound;
 }
 
 }  // namespace tracksnip

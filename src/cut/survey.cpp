@@ -19,9 +19,9 @@ struct marker_reader {
   const message_buffer& msg;
   file_survey& found;
   int track;
-  int32_t now = 0;
+  tick_count now = 0;
 
-  bool at(int32_t time) {
+  bool at(tick_count time) {
     now = time;
     return true;
   }

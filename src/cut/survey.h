@@ -13,7 +13,7 @@
 namespace tracksnip {
 
 struct file_survey {
-  int32_t length = 0;           // the latest time any track reaches
+  tick_count length = 0;        // the latest time any track reaches
   std::vector<marker> markers;  // in time order; a tie in track order
 };
 

@@ -21,8 +21,12 @@ float single_precision(double x) {
 
 exact_seconds exact_time(const bound::seconds& s) { return {s.nanoseconds, 1'000'000'000}; }
 
-static int32_t beats_to_tick(const bound::beats& b, int division) {
-  return to_tick(static_cast<double>(single_precision(b.quarters)) * division);
+// A bound in beats or seconds stands where a bound in ticks can: one that lands beyond the
+// ticks an option takes is INT32_MIN, as a time no cut reaches.
+static tick_count option_tick(tick_count tick) { return tick >= INT32_MIN && tick <= INT32_MAX ? tick : INT32_MIN; }
+
+static tick_count beats_to_tick(const bound::beats& b, int division) {
+  return option_tick(to_tick(static_cast<double>(single_precision(b.quarters)) * division));
 }
 
 interval tick_bounds(const options& o) {
@@ -47,8 +51,9 @@ void read_maps_and_seconds_bounds(smf_input& in, message_buffer& msg, tempo_map&
   map.reset_tempo_map();
   prescan_first_track(in, msg, map, bars);
   if (const bound::seconds* s = bound_as<bound::seconds>(o.start))
-    bounds.start_tick = map.seconds_to_tick(exact_time(*s));
-  if (const bound::seconds* s = bound_as<bound::seconds>(o.end)) bounds.end_tick = map.seconds_to_tick(exact_time(*s));
+    bounds.start_tick = option_tick(map.seconds_to_tick(exact_time(*s)));
+  if (const bound::seconds* s = bound_as<bound::seconds>(o.end))
+    bounds.end_tick = option_tick(map.seconds_to_tick(exact_time(*s)));
 }
 
 void check_interval(const interval& bounds) {
@@ -56,7 +61,7 @@ void check_interval(const interval& bounds) {
     fatal("the interval ends before it starts");
 }
 
-exact_seconds interval_seconds(const tempo_map& map, interval bounds, int32_t max_currtime) {
+exact_seconds interval_seconds(const tempo_map& map, interval bounds, tick_count max_currtime) {
   if (bounds.end_tick < 0) bounds.end_tick = max_currtime;
   return map.tick_to_seconds(bounds.end_tick) - map.tick_to_seconds(bounds.start_tick);
 }

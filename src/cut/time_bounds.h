@@ -30,6 +30,6 @@ void read_maps_and_seconds_bounds(smf_input& in, message_buffer& msg, tempo_map&
 // Both bounds set and the end before the start: a mistake, which ends the run.
 void check_interval(const interval& bounds);
 // The interval's length in seconds, exactly; an unset end is the latest time any track reached.
-exact_seconds interval_seconds(const tempo_map& map, interval bounds, int32_t max_currtime);
+exact_seconds interval_seconds(const tempo_map& map, interval bounds, tick_count max_currtime);
 
 }  // namespace tracksnip

@@ -3,14 +3,13 @@
 #include "filter/channel.h"
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
 #include "smf/event.h"
 
 namespace tracksnip {
 
-int32_t copy_filter::readtrack(smf_input& in) {
+tick_count copy_filter::readtrack(smf_input& in) {
   if (!open_track(in)) return -1;
   read_events(in, *msg, *this);
   end_track();
@@ -40,7 +39,7 @@ void copy_filter::start_clocks() {
   track_bounds = *bounds;
   channel_bits = copied_channel_bits(*channel_mask);
   Mf_currcopytime = track_bounds.start_tick > 0 ? track_bounds.start_tick : 0;
-  last_tick = track_bounds.end_tick > 0 ? track_bounds.end_tick : INT32_MAX;
+  last_tick = track_bounds.end_tick > 0 ? track_bounds.end_tick : beyond_every_tick;
   ahead_of_start = Mf_currtime < track_bounds.start_tick;
   watch_times();
 }
@@ -49,12 +48,12 @@ void copy_filter::start_clocks() {
 // or at it. With the phase closed, the quick handlers serve the times from 0 to the start, and
 // those from the start to the end bound.
 void copy_filter::watch_times() {
-  int64_t now = Mf_currtime, first = track_bounds.start_tick, end_bound = track_bounds.end_tick;
-  int64_t low = INT32_MIN, high = last_tick;
+  tick_count now = Mf_currtime, first = track_bounds.start_tick, end_bound = track_bounds.end_tick;
+  tick_count low = -beyond_every_tick, high = last_tick;
   quick = handlers::general;
   before_bits = 0;
   if (now > high) {
-    watch_span = -1;
+    watch_count = 0;
     return;
   }
   if (phase == setup_phase::before_start) {
@@ -65,19 +64,19 @@ void copy_filter::watch_times() {
     low = now;
   } else {
     if (end_bound > 0) high = end_bound - 1;
-    if (now < 0) {  // a clock that wrapped, where no note opens
-      high = std::min<int64_t>(high, -1);
+    if (now < 0) {  // a clock that went back before 0, where no note opens
+      high = std::min<tick_count>(high, -1);
     } else if (now < first) {
       quick = handlers::before;
       low = 0;
       high = std::min(high, first - 1);
     } else {
       quick = handlers::inside;
-      low = std::max<int64_t>(first, 0);
+      low = std::max<tick_count>(first, 0);
     }
   }
-  watch_low = static_cast<uint32_t>(static_cast<int32_t>(low));
-  watch_span = high - low;
+  watch_low = low;
+  watch_count = stretch_count(low, high);
   before_bits = quick == handlers::before ? channel_bits : 0;
 }
 
@@ -108,13 +107,6 @@ void copy_filter::fork_into(std::optional<copy_filter>& slot, const interval& b,
   next.texts = &report;
   next.follow(b);
 }
-
-uint32_t checked_delta(int32_t d) {
-  if (static_cast<uint32_t>(d) > max_varlen) delta_too_large();
-  return static_cast<uint32_t>(d);
-}
-
-void delta_too_large() { input_error("delta time too large"); }
 
 void channel_out_of_range() { input_error("error: MIDI channel greater than 16"); }
 

@@ -80,7 +80,7 @@ inline void copy_filter::keep_before(unsigned status, unsigned c1, unsigned c2) 
 // Inside the interval every message of a copied channel is written, and its notes are marked.
 // (chanmessage has picked the copied channels.)
 inline void copy_filter::copy_inside(unsigned status, unsigned c1, unsigned c2) {
-  int32_t now = Mf_currtime;
+  tick_count now = Mf_currtime;
   mark_note(status, c1, c2);
   write_inside(now, status, c1, c2);
 }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -44,7 +43,7 @@ class copy_filter {
   // first event after end_tick (flag_metaeot then tells so). Returns max_currtime after raising
   // it to the time reached, or -1 when the input ended before the chunk's tag (nothing is
   // touched then).
-  int32_t readtrack(smf_input& in);
+  tick_count readtrack(smf_input& in);
   // readtrack in two halves around the event reader, for a consumer that hands the events on:
   // open_track opens the chunk and starts the track (false as readtrack's -1), end_track
   // records where the reading stopped.
@@ -64,22 +63,22 @@ class copy_filter {
   // The event reader's consumer interface. The per-event handlers (channel.h, retime.h) are
   // always inlined, so that each event loop that calls them, the copy's and the split's, has
   // its own code for them and neither gets in the way of the other's optimisation.
-  bool at(int32_t time) {
+  bool at(tick_count time) {
     Mf_currtime = time;
-    if (static_cast<int64_t>(static_cast<uint32_t>(time) - watch_low) > watch_span) [[unlikely]]
+    if (!in_stretch(time, watch_low, watch_count)) [[unlikely]]
       return pass_watched_time();
     return true;
   }
   // The latest time at which at() still goes on.
-  int32_t last_time() const { return last_tick; }
+  tick_count last_time() const { return last_tick; }
 
   // The quick channel handlers serve the times of the watched stretch (see watch_times()), at
   // which at() only notes the time: those before the interval's start, or inside the interval.
   enum class handlers { general, before, inside };
   handlers quick_handlers() const { return quick; }
   // The watched stretch from low to high; high is below low when every time is watched.
-  int64_t watched_low() const { return static_cast<int32_t>(watch_low); }
-  int64_t watched_high() const { return watched_low() + watch_span; }
+  tick_count watched_low() const { return watch_low; }
+  tick_count watched_high() const { return watch_low + static_cast<tick_count>(watch_count) - 1; }
   // chanmessage for a time the quick handlers of either kind serve, and its decisions.
   [[gnu::always_inline]] void before_message(unsigned status, unsigned c1, unsigned c2);
   [[gnu::always_inline]] void inside_message(unsigned status, unsigned c1, unsigned c2);
@@ -116,20 +115,23 @@ class copy_filter {
   // True at the interval's end bound, where nothing may start.
   bool at_end_bound() const { return track_bounds.end_tick > 0 && Mf_currtime == track_bounds.end_tick; }
 
-  int32_t Mf_currtime = 0;         // absolute time of the input event being handled
-  int32_t Mf_currcopytime = 0;     // input time up to which the output track has been written
-  int32_t max_currtime = 0;        // latest time reached by any parsed track
+  tick_count Mf_currtime = 0;      // absolute time of the input event being handled
+  tick_count Mf_currcopytime = 0;  // input time up to which the output track has been written
+  tick_count max_currtime = 0;     // latest time reached by any parsed track
   bool no_channel_message = true;  // no channel message of this track at or after start_tick
   bool flag_metaeot = false;       // this track was cut at the interval's end
   bool input_ended = false;        // the track's own end-of-track event was read, at input_end
   int64_t notes_written = 0;       // the note-ons with a velocity written into this track
-  int32_t input_end = 0;
+  tick_count input_end = 0;
   bool chase = false;     // -chase: what still holds at the start is carried to it
   bool restrike = false;  // -restrike: the notes sounding at the start are struck again
 
   // Re-timing and the general writers.
-  [[gnu::always_inline]] uint32_t delta_to(int32_t now) const;
+  [[gnu::always_inline]] uint32_t delta_to(tick_count now);
   [[gnu::always_inline]] uint32_t delta_step();
+  // A gap longer than the largest delta time is bridged by empty text events, each at most that
+  // far from the one before; the delta left to the next event is returned.
+  [[gnu::cold, gnu::noinline]] uint32_t bridge_gap(tick_count gap);
   [[gnu::always_inline]] void mf_write_midi_event(unsigned kind, int channel, const unsigned char* data, int size);
   void mf_write_meta_event(int type, const unsigned char* data, size_t size);
   [[gnu::always_inline]] void write2(unsigned kind, int channel, int c1, int c2);
@@ -154,7 +156,7 @@ class copy_filter {
   // message: any other message marks one of the table's spare entries.
   [[gnu::always_inline]] void mark_note(unsigned status, unsigned c1, unsigned c2);
   // A channel message inside the interval, its data bytes as they came.
-  [[gnu::always_inline]] void write_inside(int32_t now, unsigned status, unsigned c1, unsigned c2);
+  [[gnu::always_inline]] void write_inside(tick_count now, unsigned status, unsigned c1, unsigned c2);
   // The note's index in the table, or -1 (reported) for a note number it has no entry for.
   [[gnu::always_inline]] int note_entry(int channel, int note);
   [[gnu::cold]] void illegal_note(int channel, int note);
@@ -206,15 +208,15 @@ class copy_filter {
   // filter works with while it reads the track.
   interval track_bounds;
   uint32_t channel_bits = 0;  // bit c: channel c is copied
-  // The watched stretch (see watch_times()): times from watch_low on, as 32-bit patterns, to
-  // watch_low + watch_span; a span of -1 watches every time.
-  uint32_t watch_low = 0;
-  int64_t watch_span = -1;
+  // The watched stretch (see watch_times()): watch_count times from watch_low on; a count of 0
+  // watches every time.
+  tick_count watch_low = 0;
+  uint64_t watch_count = 0;
   handlers quick = handlers::general;  // which channel handlers serve the watched stretch
   uint32_t before_bits = 0;            // channel_bits while the quick handlers are the before ones, else 0
   track_buffer* track;
-  message_buffer* msg;    // the data of the meta or system-exclusive event being handled
-  int32_t last_tick = 0;  // the latest time the parser reads on to: end_tick, or no limit
+  message_buffer* msg;       // the data of the meta or system-exclusive event being handled
+  tick_count last_tick = 0;  // the latest time the parser reads on to: end_tick, or beyond_every_tick
   // No event at or after the interval's start has been read yet: the controllers marked so far
   // were written only where -chase carried them.
   bool ahead_of_start = false;
@@ -250,9 +252,6 @@ class copy_filter {
   start_box start;  // set while the phase is open, and after
 };
 
-// A delta time that has no four-byte form ends the run.
-uint32_t checked_delta(int32_t d);
-[[noreturn, gnu::cold]] void delta_too_large();
 [[noreturn, gnu::cold]] void channel_out_of_range();
 
 }  // namespace tracksnip

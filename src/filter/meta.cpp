@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "common/errors.h"
-#include "common/wrap.h"
 #include "filter/copy_filter.h"
 #include "filter/retime.h"
 #include "smf/event.h"
@@ -15,20 +14,15 @@ namespace {
 
 // Lyrics, markers, cue points, and texts after tick 0 mark a time of the song rather than set
 // it up.
-bool timed_text(int type, int32_t tick) {
+bool timed_text(int type, tick_count tick) {
   return type == 0x05 || type == 0x06 || type == 0x07 || (type == 0x01 && tick > 0);
 }
 
 }  // namespace
 
 void copy_filter::mf_write_tempo(int tempo) {
-  int32_t d = wrap_sub(Mf_currtime, Mf_currcopytime);
-  if (d < 0) {
-    track->put_byte(0x00);
-  } else {
-    track->WriteVarLen(checked_delta(d));
-    Mf_currcopytime = Mf_currtime;
-  }
+  track->WriteVarLen(delta_to(Mf_currtime));
+  Mf_currcopytime = std::max(Mf_currcopytime, Mf_currtime);
   const unsigned char event[6] = {0xFF,
                                   0x51,
                                   0x03,
@@ -90,33 +84,34 @@ void copy_filter::copy_sysex(size_t length, const unsigned char* data) {
   track->append_bytes(data + 1, length - 1);
 }
 
-void copy_filter::copy_metaeot() {
-  int32_t end = wrap_add(Mf_currcopytime, 10);
-  if (track_bounds.end_tick > 0)
-    end = track_bounds.end_tick;
-  else if (input_ended)
-    end = std::max(input_end, std::max(track_bounds.start_tick, 0));
-  int32_t d = wrap_sub(end, Mf_currcopytime);
-  if (d < 0) d = 0;
-  Mf_currcopytime = wrap_add(Mf_currcopytime, d);
-  // An end bound further than the largest delta time is reached through empty text events.
+uint32_t copy_filter::bridge_gap(tick_count gap) {
   static constexpr unsigned char empty_text[3] = {0xFF, 0x01, 0x00};
-  for (; static_cast<uint32_t>(d) > max_varlen; d -= static_cast<int32_t>(max_varlen)) {
+  for (; gap > tick_count{max_varlen}; gap -= max_varlen) {
     track->WriteVarLen(max_varlen);
     track->append_bytes(empty_text, sizeof empty_text);
   }
-  track->WriteVarLen(static_cast<uint32_t>(d));
+  return static_cast<uint32_t>(gap);
+}
+
+void copy_filter::copy_metaeot() {
+  tick_count end = Mf_currcopytime + 10;
+  if (track_bounds.end_tick > 0)
+    end = track_bounds.end_tick;
+  else if (input_ended)
+    end = std::max(input_end, std::max<tick_count>(track_bounds.start_tick, 0));
+  track->WriteVarLen(delta_to(end));
+  Mf_currcopytime = std::max(Mf_currcopytime, end);
   track->append_bytes(end_of_track, sizeof end_of_track);
 }
 
 void copy_filter::write_filler_pair() {
-  int32_t duration = wrap_sub(track_bounds.end_tick, track_bounds.start_tick);
+  tick_count duration = track_bounds.end_tick - track_bounds.start_tick;
   if (duration < 0) duration = 1000;
   const unsigned char note_on[4] = {0x00, 0x9F, 0x00, 0x00};
   const unsigned char note_off[3] = {0x8F, 0x00, 0x00};
   track->append_bytes(note_on, sizeof note_on);
-  track->WriteVarLen(checked_delta(duration));
-  Mf_currcopytime = wrap_add(Mf_currcopytime, duration);
+  track->WriteVarLen(delta_to(Mf_currcopytime + duration));
+  Mf_currcopytime += duration;
   track->append_bytes(note_off, sizeof note_off);
 }
 

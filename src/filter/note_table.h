@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/tick_count.h"
+
 namespace tracksnip {
 
 class note_table {
@@ -28,9 +30,9 @@ class note_table {
   static uint32_t mark_of(unsigned status) { return marks[status]; }
 
   void clear() { velocities.fill(0); }
-  // A note-on's velocity is 1 to 255. A note struck at a time below 0 (a clock that wrapped)
+  // A note-on's velocity is 1 to 255. A note struck at a time below 0 (a clock that went back)
   // does not count as sounding.
-  void open(size_t index, int32_t time, int velocity) {
+  void open(size_t index, tick_count time, int velocity) {
     velocities[index] = time >= 0 ? static_cast<uint8_t>(velocity) : uint8_t{0};
   }
   void close(size_t index) { velocities[index] = 0; }

@@ -4,18 +4,18 @@
 #pragma once
 
 #include "common/errors.h"
-#include "common/wrap.h"
 #include "filter/copy_filter.h"
 #include "smf/event.h"
 
 namespace tracksnip {
 
-// The delta from the last written event to an event at time now: 0 for one before it.
-inline uint32_t copy_filter::delta_to(int32_t now) const {
-  int32_t d = wrap_sub(now, Mf_currcopytime);
+// The delta from the last written event to an event at time now: 0 for one before it; a longer
+// gap than a delta can carry is bridged first.
+inline uint32_t copy_filter::delta_to(tick_count now) {
+  tick_count d = now - Mf_currcopytime;
   if (d < 0) return 0;
-  if (static_cast<uint32_t>(d) > max_varlen) [[unlikely]]
-    delta_too_large();
+  if (d > tick_count{max_varlen}) [[unlikely]]
+    return bridge_gap(d);
   return static_cast<uint32_t>(d);
 }
 
@@ -66,7 +66,7 @@ inline void copy_filter::mf_write_meta_event(int type, const unsigned char* data
 // The message's bytes after the delta time: three stores, of which a one-byte message commits
 // two. The time is the event's, read before the note table's store, which could be anything to
 // the compiler.
-inline void copy_filter::write_inside(int32_t now, unsigned status, unsigned c1, unsigned c2) {
+inline void copy_filter::write_inside(tick_count now, unsigned status, unsigned c1, unsigned c2) {
   uint32_t delta = delta_to(now);
   Mf_currcopytime = now;
   track_buffer& out = *track;

@@ -36,7 +36,7 @@ void copy_filter::reach_start() {
   note_table& held = start->held;
   held = notechan;
   if (!restrike) return;
-  int32_t now = Mf_currtime;
+  tick_count now = Mf_currtime;
   Mf_currtime = track_bounds.start_tick;
   held.each_sounding([this, &held](size_t i) {
     size_t begin = track->length();

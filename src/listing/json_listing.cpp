@@ -15,8 +15,8 @@ namespace {
 constexpr int time_decimals = 6;  // microseconds, as the duration line of a cut
 
 // The members tick, seconds, bar and beat of a time, in the object being written.
-void time_members(json_writer& j, const listing& file, int32_t tick) {
-  j.key("tick").number(int64_t{tick});
+void time_members(json_writer& j, const listing& file, tick_count tick) {
+  j.key("tick").number(tick);
   j.key("seconds");
   if (file.has_seconds())
     j.decimal(fixed_text(file.tempo.tick_to_seconds(tick), time_decimals));
@@ -30,7 +30,7 @@ void time_members(json_writer& j, const listing& file, int32_t tick) {
   }
 }
 
-void time_object(json_writer& j, const listing& file, int32_t tick) {
+void time_object(json_writer& j, const listing& file, tick_count tick) {
   j.begin_object();
   time_members(j, file, tick);
   j.end_object();
@@ -69,7 +69,7 @@ void header_members(json_writer& j, const listing& file) {
   } else {
     j.key("division").number(int64_t{h.division}).key("smpte").null();
   }
-  j.key("length").begin_object().key("ticks").number(int64_t{file.length}).key("seconds");
+  j.key("length").begin_object().key("ticks").number(file.length).key("seconds");
   if (file.has_seconds())
     j.decimal(fixed_text(file.tempo.tick_to_seconds(file.length), time_decimals));
   else
@@ -104,7 +104,7 @@ void time_signatures(json_writer& j, const listing& file) {
   j.key("time_signatures").begin_array();
   for (const meter& m : file.bars.meters()) {
     if (!m.stated) continue;
-    j.begin_object().key("tick").number(int64_t{m.tick}).key("bar");
+    j.begin_object().key("tick").number(m.tick).key("bar");
     if (file.bars.has_bars())
       j.number(m.bar);
     else
@@ -150,7 +150,7 @@ void track(json_writer& j, const listing& file, const track_facts& t) {
     j.begin_object().key("channel").number(int64_t{p.channel + 1}).key("program").number(int64_t{p.program});
     j.key("name");
     optional_string(j, program_name(p.channel, p.program));
-    j.key("tick").number(int64_t{p.tick}).end_object();
+    j.key("tick").number(p.tick).end_object();
   }
   j.end_array().key("notes").number(t.notes).key("notes_per_channel").begin_object();
   for (int c = 0; c < 16; c++)

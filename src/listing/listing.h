@@ -20,12 +20,12 @@ namespace tracksnip {
 struct program_use {
   int channel;  // from 0
   int program;
-  int32_t tick;
+  tick_count tick;
 };
 
 // A key signature (meta 0x59), with the track it stands in (from 1).
 struct key_signature {
-  int32_t tick;
+  tick_count tick;
   int track;
   int sharps;  // flats below 0
   bool minor;
@@ -46,8 +46,8 @@ struct track_facts {
   int64_t notes = 0;                        // note-ons with a velocity above 0
   std::array<int64_t, 16> channel_notes{};  // those notes by channel (from 0)
   int lowest = 0, highest = 0;
-  int32_t first_note = 0, last_note = 0;  // these four hold once notes is above 0
-  int32_t end = 0;                        // the time of the last event read
+  tick_count first_note = 0, last_note = 0;  // these four hold once notes is above 0
+  tick_count end = 0;                        // the time of the last event read
   bool end_of_track = false;
   bool events_after_end = false;
   int64_t lyric_events = 0;            // meta 0x05
@@ -65,7 +65,7 @@ struct listing {
   std::vector<marker> markers;         // in tick order, track by track within a tick
   std::vector<key_signature> keys;     // the same
   std::vector<std::string> warnings;   // in the order found
-  int32_t length = 0;                  // the latest time any track reaches
+  tick_count length = 0;               // the latest time any track reaches
   bool damaged = false;                // a warning tells of bytes that could not be read
   std::optional<std::string> file;     // the input's name, none for input from memory
   bool dry_run = false;                // the listing is of a cut the options describe

@@ -25,7 +25,7 @@ namespace {
 class activity_clock {
  public:
   explicit activity_clock(const listing& file) : l(file), cursor(file.bars) {}
-  int64_t unit(int32_t tick) {
+  int64_t unit(tick_count tick) {
     if (l.bars.has_bars()) return cursor.bar(tick);
     if (l.has_seconds()) return static_cast<int64_t>(l.tempo.tick_to_seconds(tick).whole_seconds()) + 1;
     return 0;
@@ -54,7 +54,7 @@ class track_reader {
   track_reader(const message_buffer& event_data, const listing& maps, track_row& r)
       : msg(event_data), row(r), track(r.facts), clock(maps) {}
 
-  bool at(int32_t time) {
+  bool at(tick_count time) {
     now = time;
     if (track.end_of_track) track.events_after_end = true;
     return true;
@@ -85,7 +85,7 @@ class track_reader {
     if (!karaoke) track.karaoke_texts = 0;
   }
 
-  int32_t now = 0;
+  tick_count now = 0;
 
  private:
   void note_on(int channel, int note) {

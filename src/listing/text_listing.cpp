@@ -17,7 +17,7 @@ namespace {
 constexpr size_t label_width = 9;  // "Markers  "
 
 // A tick as the file's division lets people read it: bar:beat, else m:ss.mmm, else ticks.
-std::string where(const listing& file, int32_t tick) {
+std::string where(const listing& file, tick_count tick) {
   if (file.bars.has_bars()) return bar_beat_text(file.bars.at(tick));
   if (file.has_seconds()) return clock_text(file.tempo.tick_to_seconds(tick));
   return "tick " + std::to_string(tick);

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "common/wrap.h"
+#include "common/tick_count.h"
 #include "smf/input.h"
 #include "smf/msgbuf.h"
 
@@ -113,11 +113,11 @@ struct event_place {
 
 // The event reader's loop, which notes in place where each event begins, for read_events.
 template <class Consumer>
-[[gnu::noinline]] int32_t read_event_loop(smf_input& input, message_buffer& msg, Consumer& consumer,
-                                          event_place& place) {
+[[gnu::noinline]] tick_count read_event_loop(smf_input& input, message_buffer& msg, Consumer& consumer,
+                                             event_place& place) {
   int running_status = 0;
   input_cursor in(input);
-  int32_t now = 0;
+  tick_count now = 0;
   for (;;) {
     const unsigned char* p = in.peek();
     const unsigned char* const quick_end = in.quick_end();
@@ -126,7 +126,7 @@ template <class Consumer>
     while (p < quick_end) {
       quick_event q;
       if (!quick_channel_event(p, status, q)) break;
-      now = wrap_add(now, q.delta);
+      now += q.delta;
       place.quick = q.message;
       if (!consumer.at(now)) {
         p = q.message;  // the event itself stays unread
@@ -141,7 +141,7 @@ template <class Consumer>
     in.move_to(p);
     running_status = static_cast<int>(status);
     if (stopped || in.toberead() <= 0) break;
-    now = wrap_add(now, in.readvarinum());
+    now += in.readvarinum();
     place.offset = in.offset();
     if (!consumer.at(now)) break;
     smf_event ev;
@@ -164,7 +164,7 @@ inline bool name_event(run_failure& failure, const smf_input& input, const event
 
 // Reads the events of the chunk that in has opened (chunk_left() holds its length) and hands
 // each to the consumer, which provides:
-//   bool at(int32_t time)                        the next event's absolute time; false stops
+//   bool at(tick_count time)                     the next event's absolute time; false stops
 //                                                the reading before the event's first byte
 //   void chanmessage(int status, int c1, int c2)  c2 only for kinds with two data bytes
 //   void metaevent(int type)                     its data are in msg
@@ -178,7 +178,7 @@ inline bool name_event(run_failure& failure, const smf_input& input, const event
 // chunk hold such an event. Any other event, or one at the stretch's end, takes the general path.
 // The loop notes where each event begins in the caller's frame, out of the loop's registers.
 template <class Consumer>
-int32_t read_events(smf_input& input, message_buffer& msg, Consumer& consumer) {
+tick_count read_events(smf_input& input, message_buffer& msg, Consumer& consumer) {
   event_place place;
   try {
     return read_event_loop(input, msg, consumer, place);

@@ -15,7 +15,7 @@ void filter_fanout::read_track(smf_input& in, message_buffer& msg) {
   part_pair();
 }
 
-bool filter_fanout::pass(int32_t time) {
+bool filter_fanout::pass(tick_count time) {
   part_pair();
   bool goes_on = true;
   if (time >= next_mark || time > last_mark) [[unlikely]]
@@ -37,16 +37,16 @@ void filter_fanout::watch_quiet() {
   using handlers = copy_filter::handlers;
   paired = reader_count == 2 && readers[0]->quick_handlers() == handlers::before &&
            readers[1]->quick_handlers() == handlers::inside;
-  quiet_span = -1;
+  quiet_count = 0;
   if (reader_count < 1 || reader_count > 2) return;
-  int64_t low = INT32_MIN, high = std::min(int64_t{next_mark} - 1, int64_t{last_mark});
+  tick_count low = -beyond_every_tick, high = std::min(next_mark - 1, last_mark);
   for (int j = 0; j < reader_count; j++) {
     low = std::max(low, readers[j]->watched_low());
     high = std::min(high, readers[j]->watched_high());
   }
   if (low > high) return;
-  quiet_low = static_cast<uint32_t>(static_cast<int32_t>(low));
-  quiet_span = high - low;
+  quiet_low = low;
+  quiet_count = stretch_count(low, high);
   timed = {readers[0], readers[reader_count - 1]};
   shared_notes = paired && readers[1]->notes_follow(*readers[0]);
 }

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <array>
-#include <climits>
 #include <cstdint>
 
 #include "filter/copy_filter.h"
@@ -26,8 +25,8 @@ class filter_fanout {
   // the filter inline into this loop.
   void read_track(smf_input& in, message_buffer& msg);
 
-  bool at(int32_t time) {
-    if (static_cast<int64_t>(static_cast<uint32_t>(time) - quiet_low) <= quiet_span) [[likely]] {
+  bool at(tick_count time) {
+    if (in_stretch(time, quiet_low, quiet_count)) [[likely]] {
       timed[0]->Mf_currtime = time;
       timed[1]->Mf_currtime = time;
       return true;
@@ -57,24 +56,24 @@ class filter_fanout {
   ~filter_fanout() = default;
   // Called for an event at or after next_mark, or after last_mark: the owner hands it on as it
   // sees fit and says whether the reading goes on.
-  virtual bool boundary(int32_t time) = 0;
+  virtual bool boundary(tick_count time) = 0;
 
   std::array<copy_filter*, 3> readers{};  // the filters that read the events
   int reader_count = 0;
-  int32_t next_mark = INT32_MAX;  // from this time on something new begins
-  int32_t last_mark = INT32_MAX;  // after this time something ends
+  tick_count next_mark = beyond_every_tick;  // from this time on something new begins
+  tick_count last_mark = beyond_every_tick;  // after this time something ends
 
  private:
   // at() for a time outside the quiet stretch: the piece of a pair that shared its notes takes
   // them, then the marks, each filter's own at(), and the stretch and pair from there.
-  bool pass(int32_t time);
+  bool pass(tick_count time);
   void part_pair();
   void watch_quiet();
 
-  // The times, as 32-bit patterns from quiet_low on to quiet_low + quiet_span, at which no mark
-  // is met and the one or two filters (timed) only note the time; a span of -1 holds none.
-  uint32_t quiet_low = 0;
-  int64_t quiet_span = -1;
+  // The times, quiet_count of them from quiet_low on, at which no mark is met and the one or two
+  // filters (timed) only note the time; a count of 0 holds none.
+  tick_count quiet_low = 0;
+  uint64_t quiet_count = 0;
   std::array<copy_filter*, 2> timed{};
   bool paired = false;        // readers[0] serves the times before its start, readers[1] those inside
   bool shared_notes = false;  // and readers[0]'s note table stands for both

@@ -2,7 +2,6 @@
 #include "split/piece_grid.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -13,7 +12,7 @@
 
 namespace tracksnip {
 
-piece_grid::piece_grid(piece_unit u, double length, int64_t nanoseconds, int32_t start, const exact_seconds& seconds,
+piece_grid::piece_grid(piece_unit u, double length, int64_t nanoseconds, tick_count start, const exact_seconds& seconds,
                        const tempo_map& map, const bar_map& bar_lines, int division)
     : tempo(map),
       bars(bar_lines),
@@ -28,34 +27,35 @@ piece_grid::piece_grid(piece_unit u, double length, int64_t nanoseconds, int32_t
   piece_ticks = unit == piece_unit::beats ? amount * division : amount;
 }
 
-piece_grid::piece_grid(std::vector<int32_t> boundaries, const tempo_map& map, const bar_map& bar_lines)
+piece_grid::piece_grid(std::vector<tick_count> boundaries, const tempo_map& map, const bar_map& bar_lines)
     : tempo(map), bars(bar_lines), unit(piece_unit::ticks), amount(0.0), given(std::move(boundaries)) {
   start_tick = given.front();
 }
 
 // A time in seconds too large for 128 bits lies beyond every tick.
-int32_t piece_grid::boundary(int64_t k) const {
-  if (!given.empty()) return k < static_cast<int64_t>(given.size()) ? given[static_cast<size_t>(k)] : INT32_MAX;
+tick_count piece_grid::boundary(int64_t k) const {
+  if (!given.empty()) return k < static_cast<int64_t>(given.size()) ? given[static_cast<size_t>(k)] : beyond_every_tick;
   if (k == 0) return start_tick;
   if (unit == piece_unit::bars) {
-    // Past 2^40 bars (each at least 1/64 of a tick) lies beyond the last tick a file can hold.
+    // Past 2^62 bars, more pieces than a split counts, lies beyond every tick.
     double bar = static_cast<double>(start_place.bar) + static_cast<double>(k) * amount;
-    if (bar > 0x1p40) return INT32_MAX;
+    if (bar > 0x1p62) return beyond_every_tick;
     double tick = std::floor(bars.tick_of(static_cast<int64_t>(bar), start_place.beat));
-    return tick >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(std::max(tick, 0.0));
+    constexpr double beyond = static_cast<double>(beyond_every_tick);
+    return tick >= beyond ? beyond_every_tick : static_cast<tick_count>(std::max(tick, 0.0));
   }
-  int32_t tick = INT32_MIN;
+  tick_count tick = no_tick;
   if (unit != piece_unit::seconds)
-    tick = to_tick(start_tick + static_cast<double>(k) * piece_ticks);
+    tick = to_tick(static_cast<double>(start_tick) + static_cast<double>(k) * piece_ticks);
   else if (std::optional<exact_seconds> time = plus_multiple(start_seconds, k, piece_seconds))
     tick = tempo.seconds_to_tick(*time);
-  return tick == INT32_MIN ? INT32_MAX : tick;  // to_tick's mark for a number beyond 32 bits
+  return tick == no_tick ? beyond_every_tick : tick;
 }
 
-int64_t piece_grid::count_to(int32_t end) const {
-  int32_t last = start_tick;
+int64_t piece_grid::count_to(tick_count end) const {
+  tick_count last = start_tick;
   for (int64_t n = 1;; n++) {
-    int32_t next = boundary(n);
+    tick_count next = boundary(n);
     if (next >= end) return n;
     if (next <= last) fatal("-every makes a piece shorter than one tick, at tick " + std::to_string(last));
     last = next;

@@ -21,15 +21,15 @@ class piece_grid {
   // as a bound in seconds, beats through the division, bars through the bar map from the
   // start's place in its bar (a fraction of a tick dropped, as a bar bound drops it). Fatal for
   // a unit the file gives no measure of.
-  piece_grid(piece_unit unit, double amount, int64_t nanoseconds, int32_t start_tick,
+  piece_grid(piece_unit unit, double amount, int64_t nanoseconds, tick_count start_tick,
              const exact_seconds& start_seconds, const tempo_map& map, const bar_map& bars, int division);
   // Pieces at the given boundaries, in rising order, the first the start.
-  piece_grid(std::vector<int32_t> boundaries, const tempo_map& map, const bar_map& bars);
-  // boundary(0) is the start; a boundary past the last tick a file can hold is INT32_MAX.
-  int32_t boundary(int64_t k) const;
+  piece_grid(std::vector<tick_count> boundaries, const tempo_map& map, const bar_map& bars);
+  // boundary(0) is the start; a boundary past the last tick a track can reach is beyond_every_tick.
+  tick_count boundary(int64_t k) const;
   // The pieces needed to reach end: every piece that starts before end, at least one. Fatal
   // when one of them would be shorter than a tick.
-  int64_t count_to(int32_t end) const;
+  int64_t count_to(tick_count end) const;
 
  private:
   const tempo_map& tempo;
@@ -37,11 +37,11 @@ class piece_grid {
   piece_unit unit;
   double amount;
   exact_seconds piece_seconds;
-  int32_t start_tick;
+  tick_count start_tick;
   exact_seconds start_seconds;
-  double piece_ticks = 0.0;    // beats and ticks: the ticks of one piece
-  bar_position start_place{};  // bars: where the start lies in its bar
-  std::vector<int32_t> given;  // the boundaries given, if any
+  double piece_ticks = 0.0;       // beats and ticks: the ticks of one piece
+  bar_position start_place{};     // bars: where the start lies in its bar
+  std::vector<tick_count> given;  // the boundaries given, if any
 };
 
 }  // namespace tracksnip

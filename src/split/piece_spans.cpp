@@ -17,14 +17,14 @@ void piece_spans::read_track(smf_input& in, message_buffer& msg) {
   lead_bounds = interval{pieces.front().start_tick, -1};
   lead.follow(lead_bounds);
   lead.start_track();
-  int32_t reached = read_events(in, msg, *this);
+  tick_count reached = read_events(in, msg, *this);
   opened.end_all([&](open_piece& p) { end_piece(p, reached); });
   // The pieces no event reached end with the track, with the notes the lead finds sounding.
   for (; leading(); next++)
     if (lead.sounds()) found[next].last_stop = std::max(found[next].last_stop, reached);
 }
 
-bool piece_spans::at(int32_t time) {
+bool piece_spans::at(tick_count time) {
   auto end = [&](open_piece& p) { end_piece(p, time); };
   opened.sweep([&](open_piece& p) { return p.span->at(time); }, end);
   while (leading() && time >= lead_bounds.start_tick) {
@@ -51,7 +51,7 @@ piece_spans::open_piece& piece_spans::begin_piece() {
   return p;
 }
 
-void piece_spans::end_piece(open_piece& p, int32_t reached) {
+void piece_spans::end_piece(open_piece& p, tick_count reached) {
   p.span->end_track(reached);
   found[p.piece] = p.span->result();
   p.span.reset();

@@ -30,7 +30,7 @@ class piece_spans {
   std::vector<interval> trimmed() const;
 
   // The event reader's consumer interface.
-  bool at(int32_t time);
+  bool at(tick_count time);
   void chanmessage(int status, int c1, int c2) {
     if (leading()) lead.chanmessage(status, c1, c2);
     for (int j = 0; j < opened.size(); j++) opened[j].span->chanmessage(status, c1, c2);
@@ -46,7 +46,7 @@ class piece_spans {
   bool leading() const { return next < pieces.size(); }
   // The next piece's span, copied from the lead, which moves on to the piece after it.
   open_piece& begin_piece();
-  void end_piece(open_piece& p, int32_t reached);
+  void end_piece(open_piece& p, tick_count reached);
 
   std::vector<interval> pieces;
   std::vector<note_span::found> found;  // each piece's span over the tracks read so far

@@ -39,21 +39,21 @@ piece_unit unit_of(options::piece_length::unit_kind unit) {
 }
 
 // The grid of pieces of the given length from start, whose time is start_seconds.
-piece_grid grid_of(const run_context& run, const options::piece_length& length, int32_t start,
+piece_grid grid_of(const run_context& run, const options::piece_length& length, tick_count start,
                    const exact_seconds& start_seconds) {
   return piece_grid(unit_of(length.unit), length.amount, length.nanoseconds, start, start_seconds, run.tempo, run.bars,
                     run.header.division);
 }
 
 // The cut's start (0 without one) and its time, which seconds count from.
-int32_t pieces_start(const run_context& run) { return std::max(run.bounds.start_tick, 0); }
+tick_count pieces_start(const run_context& run) { return std::max<tick_count>(run.bounds.start_tick, 0); }
 exact_seconds pieces_start_seconds(const run_context& run) {
   const bound::seconds* given = bound_as<bound::seconds>(run.opts.start);
   return given ? exact_time(*given) : run.tempo.tick_to_seconds(pieces_start(run));
 }
 
 // Without an end bound, the latest time any track reaches, which a prescan of every track finds.
-int32_t file_end_of(run_context& run) {
+tick_count file_end_of(run_context& run) {
   return run.bounds.end_tick >= 0 ? 0 : survey_tracks(run.in, run.msg, run.header.ntrks).length;
 }
 
@@ -62,12 +62,12 @@ struct note_seeker {
   interval stretch;
   const std::array<bool, 16>& channels;
   bool found = false;
-  int32_t now = 0;
+  tick_count now = 0;
 
   void read_track(smf_input& in, message_buffer& msg) {
     if (!found) read_events(in, msg, *this);
   }
-  bool at(int32_t time) {
+  bool at(tick_count time) {
     now = time;
     return !found && time < stretch.end_tick;
   }
@@ -81,11 +81,11 @@ struct note_seeker {
 // -every marker: a boundary at each marker from the cut's start to before stop (the first of
 // those at one tick), and the cut's start when the stretch before the first marker holds a
 // note; labels gets the marker each piece starts at.
-piece_grid marker_grid(run_context& run, const std::vector<marker>& markers, int32_t stop,
+piece_grid marker_grid(run_context& run, const std::vector<marker>& markers, tick_count stop,
                        std::vector<std::string>& labels) {
   if (markers.empty()) fatal("-every marker splits at markers, and the file has none");
-  int32_t start = pieces_start(run);
-  std::vector<int32_t> boundaries;
+  tick_count start = pieces_start(run);
+  std::vector<tick_count> boundaries;
   for (const marker& m : markers) {
     if (m.tick < start || m.tick >= stop || (!boundaries.empty() && boundaries.back() == m.tick)) continue;
     boundaries.push_back(m.tick);
@@ -102,10 +102,10 @@ piece_grid marker_grid(run_context& run, const std::vector<marker>& markers, int
 
 // The pieces from the cut's start to its end bound, or to the file's end.
 piece_plan plan_pieces(run_context& run) {
-  int32_t end = run.bounds.end_tick;
+  tick_count end = run.bounds.end_tick;
   bool at_markers = run.opts.every->unit == options::piece_length::markers;
   file_survey survey = end < 0 || at_markers ? survey_tracks(run.in, run.msg, run.header.ntrks) : file_survey{};
-  int32_t file_end = end >= 0 ? 0 : survey.length;
+  tick_count file_end = end >= 0 ? 0 : survey.length;
   std::vector<std::string> labels;
   piece_grid grid = at_markers ? marker_grid(run, survey.markers, end >= 0 ? end : file_end, labels)
                                : grid_of(run, *run.opts.every, pieces_start(run), pieces_start_seconds(run));
@@ -137,7 +137,7 @@ std::string piece_line(const std::string& name, const exact_seconds& seconds, co
 // when those bounds call for it; without an end bound its length runs to file_end. Its line
 // ends with its label, if any.
 exact_seconds write_piece_as_cut(run_context& run, int64_t k, const std::string& name, const std::string& label,
-                                 int32_t file_end, bool remove_on_signals, int64_t tracks_at,
+                                 tick_count file_end, bool remove_on_signals, int64_t tracks_at,
                                  std::vector<piece>& written) {
   bool verbatim = run.plan.in_ticks().verbatim(run.bounds);
   output_file output(name, remove_on_signals);
@@ -167,22 +167,22 @@ constexpr int64_t most_hop_pieces = 10000;
 
 // -hop's pieces: piece k starts k - 1 hops after the cut's start and lasts -every's length, up to
 // the cut's end; the last is the last that starts before that end. With -trim, each narrowed.
-std::vector<interval> hop_bounds(run_context& run, int32_t file_end) {
-  int32_t start = pieces_start(run), end = run.bounds.end_tick;
+std::vector<interval> hop_bounds(run_context& run, tick_count file_end) {
+  tick_count start = pieces_start(run), end = run.bounds.end_tick;
   exact_seconds start_seconds = pieces_start_seconds(run);
   piece_grid hops = grid_of(run, *run.opts.hop, start, start_seconds);
-  int32_t stop = end >= 0 ? end : file_end;
+  tick_count stop = end >= 0 ? end : file_end;
   exact_seconds hop_seconds{run.opts.hop->nanoseconds, 1'000'000'000};
   std::vector<interval> pieces;
   for (int64_t k = 0; k == 0 || hops.boundary(k) < stop; k++) {
     if (k == most_hop_pieces) fatal("-hop makes more than " + std::to_string(most_hop_pieces) + " pieces");
-    int32_t from = hops.boundary(k);
+    tick_count from = hops.boundary(k);
     if (k > 0 && from <= pieces.back().start_tick)
       fatal("-hop starts pieces less than one tick apart, at tick " + std::to_string(from));
     std::optional<exact_seconds> from_seconds;
     if (run.opts.hop->unit == options::piece_length::seconds)
       from_seconds = plus_multiple(start_seconds, k, hop_seconds);
-    int32_t to =
+    tick_count to =
         grid_of(run, *run.opts.every, from, from_seconds.value_or(run.tempo.tick_to_seconds(from))).boundary(1);
     if (to <= from) fatal("-every makes a piece shorter than one tick, at tick " + std::to_string(from));
     pieces.push_back({from, to < stop ? to : end});
@@ -199,7 +199,7 @@ std::vector<interval> hop_bounds(run_context& run, int32_t file_end) {
 // Each of -hop's pieces written as the single cut with its bounds, the tracks read anew for each.
 exact_seconds write_hop_pieces(run_context& run, const piece_names& names, bool remove_on_signals,
                                std::vector<piece>& written) {
-  int32_t file_end = file_end_of(run);
+  tick_count file_end = file_end_of(run);
   std::vector<interval> pieces = hop_bounds(run, file_end);
   int64_t tracks_at = run.in.position();
   exact_seconds total = run.tempo.tick_to_seconds(0);  // 0 in the unit of the map, which every length shares
@@ -252,7 +252,7 @@ void set_up_split(run_context& run) {
 
 }  // namespace
 
-std::vector<planned_piece> plan_split(run_context& run, int32_t& file_end) {
+std::vector<planned_piece> plan_split(run_context& run, tick_count& file_end) {
   set_up_split(run);
   std::vector<planned_piece> pieces;
   if (run.opts.hop) {

@@ -24,6 +24,6 @@ struct planned_piece {
 };
 // Reads the input that run has attached as far as the plan needs and returns the pieces that
 // split_sequence would write, with the file's end, for a piece that ends with it, in file_end.
-std::vector<planned_piece> plan_split(run_context& run, int32_t& file_end);
+std::vector<planned_piece> plan_split(run_context& run, tick_count& file_end);
 
 }  // namespace tracksnip

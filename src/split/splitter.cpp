@@ -1,8 +1,6 @@
 // The split's pass over one track into its pieces.
 #include "split/splitter.h"
 
-#include <climits>
-
 #include "cut/copy.h"
 
 namespace tracksnip {
@@ -47,11 +45,11 @@ void splitter::note_boundaries() {
   reader_count = 0;
   if (setup_active()) readers[reader_count++] = &*setup;
   for (int j = 0; j < opened.size(); j++) readers[reader_count++] = &*opened[j].filter;
-  next_mark = setup_active() ? setup_bounds.start_tick : INT32_MAX;
-  last_mark = opened.size() > 0 ? opened[0].filter->last_time() : INT32_MAX;
+  next_mark = setup_active() ? setup_bounds.start_tick : beyond_every_tick;
+  last_mark = opened.size() > 0 ? opened[0].filter->last_time() : beyond_every_tick;
 }
 
-bool splitter::boundary(int32_t time) {
+bool splitter::boundary(tick_count time) {
   auto end = [&](open_piece& p) { end_piece(p); };
   opened.sweep([&](open_piece& p) { return p.filter->at(time); }, end);
   while (setup_active() && time >= setup_bounds.start_tick) {

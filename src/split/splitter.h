@@ -36,8 +36,8 @@ namespace tracksnip {
 struct piece_plan {
   piece_grid grid;
   int64_t count;
-  int32_t end_tick;               // the cut's end bound; -1: the last piece ends with the file
-  int32_t file_end;               // without an end bound, the latest time any track reaches
+  tick_count end_tick;            // the cut's end bound; -1: the last piece ends with the file
+  tick_count file_end;            // without an end bound, the latest time any track reaches
   std::vector<interval> trimmed;  // with -trim: each piece's bounds as its cut narrows them
   // Piece k's written tracks hold a note-on (index k - 1), as the splitters of its tracks find.
   std::unique_ptr<std::atomic<bool>[]> sounding;
@@ -85,7 +85,7 @@ class splitter final : public filter_fanout {
   // Pieces are still to begin: the set-up filter reads on.
   bool setup_active() const { return next <= plan.count; }
   // An event that reaches the next piece or passes the end of an open one.
-  bool boundary(int32_t time) override;
+  bool boundary(tick_count time) override;
   // After pieces began or ended: the filters that read the events, the next piece's start and
   // the end of the first open one.
   void note_boundaries();

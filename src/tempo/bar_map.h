@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/tick_count.h"
+
 namespace tracksnip {
 
 // A meter in force from tick on, where bar begins: numerator beats of 4 / denominator quarter
 // notes each. stated is false for the 4/4 that rules until the file sets a meter.
 struct meter {
-  int32_t tick;
+  tick_count tick;
   int64_t bar;
   int numerator;
   int denominator;
@@ -35,7 +37,7 @@ struct bar_extent {
 // A time signature event that the map leaves out: one that sets no meter (a numerator of 0 or
 // a denominator above 2^8), or one at a tick before the previous signature's (a clock that wrapped).
 struct ignored_signature {
-  int32_t tick;
+  tick_count tick;
   int numerator;
   int denominator_power;
   bool sets_meter;
@@ -50,12 +52,12 @@ class bar_map {
   // Adds a time signature event (meta 0x58: numerator, and the denominator as a power of 2).
   // One that falls inside a bar ends that bar there and starts the next bar at its tick; one
   // at the tick of the previous meter replaces it.
-  void add_time_signature(int32_t tick, int numerator, int denominator_power);
+  void add_time_signature(tick_count tick, int numerator, int denominator_power);
 
   // The bar and beat of a tick (ticks before 0 count back from bar 1). Without bars: bar 0.
-  bar_position at(int32_t tick) const;
+  bar_position at(tick_count tick) const;
   // The bar of a tick with its extent; without bars, bar 0 over every tick.
-  bar_extent extent(int32_t tick) const;
+  bar_extent extent(tick_count tick) const;
   // The tick where the beat (from 1; a fraction between beats) of the bar starts; beats past
   // the end of a bar run on in its meter. Bars before 1 count back from tick 0.
   double tick_of(int64_t bar, double beat = 1.0) const;
@@ -67,8 +69,8 @@ class bar_map {
  private:
   using meter_iterator = std::vector<meter>::const_iterator;
   // The first meter that starts after tick; the one before it rules the tick.
-  meter_iterator following(int32_t tick) const;
-  bar_extent extent_before(meter_iterator next, int32_t tick) const;
+  meter_iterator following(tick_count tick) const;
+  bar_extent extent_before(meter_iterator next, tick_count tick) const;
 
   int quarter_ticks;
   std::vector<meter> segments;
@@ -80,13 +82,13 @@ class bar_map {
 class bar_cursor {
  public:
   explicit bar_cursor(const bar_map& map) : bars(map) {}
-  int64_t bar(int32_t tick) {
+  int64_t bar(tick_count tick) {
     if (tick < start || tick >= end) move_to(tick);
     return current;
   }
 
  private:
-  void move_to(int32_t tick) {
+  void move_to(tick_count tick) {
     bar_extent e = bars.extent(tick);
     current = e.bar;
     start = e.start;

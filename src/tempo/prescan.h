@@ -14,9 +14,9 @@ struct first_track_prescan {
   const message_buffer& msg;
   tempo_map& tempo;
   bar_map& bars;
-  int32_t Mf_currtime = 0;
+  tick_count Mf_currtime = 0;
 
-  bool at(int32_t time) {
+  bool at(tick_count time) {
     Mf_currtime = time;
     return true;
   }

@@ -6,15 +6,15 @@
 #include <numeric>
 
 #include "common/errors.h"
-#include "common/wrap.h"
 #include "smf/header.h"
 
 namespace tracksnip {
 
-int32_t to_tick(double x) {
+tick_count to_tick(double x) {
   double t = std::trunc(x);
-  if (!(t >= -2147483648.0 && t <= 2147483647.0)) return INT32_MIN;
-  return static_cast<int32_t>(t);
+  constexpr double limit = static_cast<double>(beyond_every_tick);
+  if (!(t > -limit && t < limit)) return no_tick;
+  return static_cast<tick_count>(t);
 }
 
 // A tick of an SMPTE division lasts 1/(frames per second × ticks per frame) of a second; at
@@ -38,10 +38,10 @@ void tempo_map::reset_tempo_map() {
   tempo_array.push_back(tempo_segment{0, current_tempo, 0});
 }
 
-void tempo_map::mf_get_tempo_event(int32_t tick, int32_t tempo) {
+void tempo_map::mf_get_tempo_event(tick_count tick, int32_t tempo) {
   const tempo_segment& last = tempo_array.back();
   __int128 units = last.units;
-  if (division != 0) units += __int128{current_tempo} * wrap_sub(tick, last.tick);
+  if (division != 0) units += __int128{current_tempo} * (tick - last.tick);
   tempo_segment next{tick, tempo, units};
   current_tempo = tempo;
   if (tempo_array.size() < max_tempo_segments)
@@ -52,12 +52,12 @@ void tempo_map::mf_get_tempo_event(int32_t tick, int32_t tempo) {
 
 // The time in units of the map, rounded down: a tick is at or before the time exactly when its
 // units are at or before these. Past the 128-bit range, a time beyond every tick.
-int32_t tempo_map::seconds_to_tick(const exact_seconds& time) const {
+tick_count tempo_map::seconds_to_tick(const exact_seconds& time) const {
   if (!has_time_scale()) fatal("the division gives no time scale");
   int64_t per_second = units_per_second();
   int64_t common = std::gcd(per_second, time.per_second);
   __int128 scaled = 0;
-  if (__builtin_mul_overflow(time.units, per_second / common, &scaled)) return INT32_MIN;
+  if (__builtin_mul_overflow(time.units, per_second / common, &scaled)) return no_tick;
   __int128 units = floor_div(scaled, time.per_second / common);
   __int128 tick = 0;
   if (smpte_division(division)) {
@@ -66,13 +66,13 @@ int32_t tempo_map::seconds_to_tick(const exact_seconds& time) const {
     size_t j = 1;
     while (j < tempo_array.size() && tempo_array[j].units <= units) j++;
     const tempo_segment& seg = tempo_array[j - 1];
-    if (seg.tempo <= 0) return INT32_MIN;
+    if (seg.tempo <= 0) return no_tick;
     tick = seg.tick + floor_div(units - seg.units, seg.tempo);
   }
-  return tick >= INT32_MIN && tick <= INT32_MAX ? static_cast<int32_t>(tick) : INT32_MIN;
+  return tick > -beyond_every_tick && tick < beyond_every_tick ? static_cast<tick_count>(tick) : no_tick;
 }
 
-exact_seconds tempo_map::tick_to_seconds(int32_t tick) const {
+exact_seconds tempo_map::tick_to_seconds(tick_count tick) const {
   int64_t per_second = units_per_second();
   if (!has_time_scale() || tick < 0) return {0, per_second};
   if (smpte_division(division)) return {__int128{tick} * smpte_units_per_tick(), per_second};
@@ -83,7 +83,7 @@ exact_seconds tempo_map::tick_to_seconds(int32_t tick) const {
       break;
     }
   const tempo_segment& seg = tempo_array[k];
-  return {seg.units + __int128{seg.tempo} * (int64_t{tick} - seg.tick), per_second};
+  return {seg.units + __int128{seg.tempo} * (tick - seg.tick), per_second};
 }
 
 }  // namespace tracksnip

@@ -4,16 +4,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/tick_count.h"
 #include "tempo/exact_seconds.h"
 
 namespace tracksnip {
 
-// A real number as a tick: truncated toward zero; NaN, infinities and values outside
-// the 32-bit range give -2147483648.
-int32_t to_tick(double x);
+// A real number as a tick: truncated toward zero; NaN, infinities and values beyond every
+// tick give no_tick.
+inline constexpr tick_count no_tick = INT64_MIN;
+tick_count to_tick(double x);
 
 struct tempo_segment {
-  int32_t tick;
+  tick_count tick;
   int32_t tempo;   // microseconds per quarter note from tick on
   __int128 units;  // time at tick: microseconds per quarter note times ticks, in units of the map
 };
@@ -31,14 +33,14 @@ class tempo_map {
   // The single initial segment: tick 0, current_tempo, 0 seconds.
   void reset_tempo_map();
   // Adds the segment of a tempo event at tick; beyond 1999 segments only current_tempo changes.
-  void mf_get_tempo_event(int32_t tick, int32_t tempo);
+  void mf_get_tempo_event(tick_count tick, int32_t tempo);
   // Tempo events that came when the map was full.
   int64_t tempo_events_left_out() const { return left_out; }
-  // The last tick whose time is at or before time; INT32_MIN when that tick lies outside the
-  // 32-bit range (or, at a tempo of 0, no tick ends it). Fatal when the division gives no time scale.
-  int32_t seconds_to_tick(const exact_seconds& time) const;
+  // The last tick whose time is at or before time; no_tick when that tick lies beyond every tick
+  // (or, at a tempo of 0, no tick ends it). Fatal when the division gives no time scale.
+  tick_count seconds_to_tick(const exact_seconds& time) const;
   // The time of tick, in the map's unit; 0 before tick 0 and without a time scale.
-  exact_seconds tick_to_seconds(int32_t tick) const;
+  exact_seconds tick_to_seconds(tick_count tick) const;
 
   const std::vector<tempo_segment>& segments() const { return tempo_array; }
   // The division gives ticks a length in seconds (it is neither 0 nor 0 ticks per frame).

@@ -107,16 +107,17 @@ TEST_F(Filter, EachStretchOfTimeDecidesAsTheRulesSay) {
 }
 
 // A clock that wraps puts the events after it before the start again.
-TEST_F(Filter, AWrappedClockFallsBeforeTheStart) {
+// Past 32 bits the clock goes on; one that a negative delta sends back below 0 falls before the start.
+TEST_F(Filter, AClockBackBelowZeroFallsBeforeTheStart) {
   bounds.start_tick = 100;
   filter.follow(bounds);
-  filter.Mf_currcopytime = INT32_MAX - 20;
-  filter.at(INT32_MAX - 10);
+  filter.Mf_currcopytime = tick_count{INT32_MAX} + 20;
+  filter.at(tick_count{INT32_MAX} + 30);
   filter.chanmessage(0x90, 60, 90);
-  filter.at(INT32_MIN + 5);
+  filter.at(-5);
   filter.chanmessage(0x90, 61, 90);  // not written, and not sounding at a time below 0
-  filter.chanmessage(0xC5, 7, 0);    // set-up, 16 ticks on from the last event written
-  EXPECT_EQ(written(), "0A 90 3C 5A 10 C5 07");
+  filter.chanmessage(0xC5, 7, 0);    // set-up, at output time 0
+  EXPECT_EQ(written(), "0A 90 3C 5A 00 C5 07");
   EXPECT_TRUE(filter.notechan.sounding(60));
   EXPECT_FALSE(filter.notechan.sounding(61));
 }
@@ -158,13 +159,15 @@ TEST_F(Filter, EndOfTrackTenTicksAfterTheLastEvent) {
 
 TEST(FillerPair, DurationFromTheBounds) {
   struct {
-    int32_t start, end;
+    tick_count start, end;
     const char* bytes;
   } cases[] = {
       {480, 1440, "00 9F 00 00 87 40 8F 00 00"},
       {480, -1, "00 9F 00 00 87 68 8F 00 00"},
       {-1, -1, "00 9F 00 00 00 8F 00 00"},
       {-1, 479, "00 9F 00 00 83 60 8F 00 00"},
+      // 2 × 0x0FFFFFFF + 1 ticks: two empty text events bridge the gap
+      {1, 0x20000000, "00 9F 00 00 FF FF FF 7F FF 01 00 FF FF FF 7F FF 01 00 01 8F 00 00"},
   };
   for (const auto& c : cases) {
     filter_bench f;
@@ -173,10 +176,6 @@ TEST(FillerPair, DurationFromTheBounds) {
     f.filter.write_filler_pair();
     EXPECT_EQ(f.written(), c.bytes);
   }
-  filter_bench f;
-  f.bounds = {1, 0x20000000};
-  f.filter.follow(f.bounds);
-  EXPECT_EQ(fatal_message([&] { f.filter.write_filler_pair(); }), (ended{"delta time too large", -1}));
 }
 
 TEST(SetupEvents, CompactionRemovesTheWithdrawnBytesOnly) {

@@ -124,20 +124,33 @@ TEST(Parser, LongMetaGrowsTheMessageBuffer) {
   EXPECT_EQ(bytes(f.msg.data(), f.msg.data() + 200), text);
 }
 
-TEST(Parser, DeltaTimesWrapWithoutUndefinedBehaviour) {
-  // Two five-byte deltas of 0x7FFFFFFF (on escape events, which are not written) wrap the
-  // clock to -2; a meta event 2 ticks later stands at time 0.
-  memory_input m(chunk("MTrk", from_hex("87 FF FF FF 7F F7 00 87 FF FF FF 7F F7 00 02 FF 01 00")));
-  filter_bench f;
-  f.filter.readtrack(m.in);
-  EXPECT_EQ(f.filter.Mf_currtime, 0);
-  EXPECT_EQ(f.written(), "00 FF 01 00");
-}
-
-TEST(Parser, DeltaWithoutAFourByteFormIsFatal) {
-  memory_input m(chunk("MTrk", from_hex("81 80 80 80 00 FF 01 00")));
-  filter_bench f;
-  EXPECT_EQ(fatal_message([&] { f.filter.readtrack(m.in); }), (ended{"delta time too large", 13}));  // the meta event
+// Delta times add up in 64 bits, past 2^31 ticks; a gap longer than the largest delta time
+// (0x0FFFFFFF) is bridged by empty text events, each at most that far from the one before.
+TEST(Parser, DeltaTimesAddUpPast32BitsAndLongGapsAreBridged) {
+  std::string bridge = "FF FF FF 7F FF 01 00 ";
+  std::string sixteen_bridges;
+  for (int i = 0; i < 16; i++) sixteen_bridges += bridge;
+  struct {
+    const char* events;
+    tick_count time;  // of the last event
+    std::string written;
+  } cases[] = {
+      {"02 FF 01 00", 2, "02 FF 01 00"},
+      {"FF FF FF 7F FF 01 00", 0x0FFFFFFF, "FF FF FF 7F FF 01 00"},
+      {"81 80 80 80 00 FF 01 00", 0x10000000, bridge + "01 FF 01 00"},  // a five-byte delta
+      // Two five-byte deltas of 2^31 - 1 on escape events (not written), and 2 ticks: 2^32.
+      {"87 FF FF FF 7F F7 00 87 FF FF FF 7F F7 00 02 FF 01 00", 4294967296, sixteen_bridges + "10 FF 01 00"},
+      // A five-byte delta whose 32 bits are negative takes the clock back: a meta event there
+      // stands where the last one was written.
+      {"00 FF 01 00 8F FF FF FF 7E F7 00 02 FF 01 00", 0, "00 FF 01 00 00 FF 01 00"},
+  };
+  for (const auto& c : cases) {
+    memory_input m(chunk("MTrk", from_hex(c.events)));
+    filter_bench f;
+    f.filter.readtrack(m.in);
+    EXPECT_EQ(f.filter.Mf_currtime, c.time) << c.events;
+    EXPECT_EQ(f.written(), c.written) << c.events;
+  }
 }
 
 struct failure_case {

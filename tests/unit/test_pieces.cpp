@@ -44,11 +44,11 @@ class Grid : public testing::Test {
  protected:
   void SetUp() override { map.reset_tempo_map(); }
   // Pieces of amount units (seconds too) from start, whose time is start_ns nanoseconds.
-  piece_grid grid_of(piece_unit unit, double amount, int32_t start, int64_t start_ns = 0) const {
+  piece_grid grid_of(piece_unit unit, double amount, tick_count start, int64_t start_ns = 0) const {
     return grid_on(map, bars, 480, unit, amount, start, start_ns);
   }
   static piece_grid grid_on(const tempo_map& tempo, const bar_map& bar_lines, int division, piece_unit unit,
-                            double amount, int32_t start, int64_t start_ns = 0) {
+                            double amount, tick_count start, int64_t start_ns = 0) {
     int64_t ns = unit == piece_unit::seconds ? std::llround(amount * 1e9) : 0;
     return piece_grid(unit, amount, ns, start, exact_seconds{start_ns, 1'000'000'000}, tempo, bar_lines, division);
   }
@@ -61,9 +61,9 @@ TEST_F(Grid, BoundariesInEachUnit) {
   struct {
     piece_unit unit;
     double amount;
-    int32_t start;
+    tick_count start;
     int64_t start_ns;
-    std::vector<int32_t> boundaries;  // from boundary(0) on
+    std::vector<tick_count> boundaries;  // from boundary(0) on
   } cases[] = {
       {piece_unit::ticks, 1920, 0, 0, {0, 1920, 3840, 5760}},
       {piece_unit::ticks, 1920, 100, 0, {100, 2020, 3940}},
@@ -78,9 +78,10 @@ TEST_F(Grid, BoundariesInEachUnit) {
     for (size_t k = 0; k < c.boundaries.size(); k++)
       EXPECT_EQ(grid.boundary(static_cast<int64_t>(k)), c.boundaries[k]) << static_cast<int>(c.unit) << " k " << k;
   }
-  // Past the last tick a file can hold.
-  EXPECT_EQ(grid_of(piece_unit::ticks, 1 << 30, 0).boundary(3), INT32_MAX);
-  EXPECT_EQ(grid_of(piece_unit::seconds, 1e9, 0).boundary(1), INT32_MAX);
+  // Past 32 bits, and past the last tick a track can reach.
+  EXPECT_EQ(grid_of(piece_unit::ticks, 1 << 30, 0).boundary(3), 3221225472);
+  EXPECT_EQ(grid_of(piece_unit::seconds, 1e9, 0).boundary(1), 480000000480);
+  EXPECT_EQ(grid_of(piece_unit::ticks, 0x1p61, 0).boundary(2), beyond_every_tick);
 }
 
 TEST_F(Grid, PiecesThatReachAnEnd) {
@@ -113,8 +114,8 @@ TEST_F(Grid, BarsAcrossAMeterChange) {
   bars.add_time_signature(3840, 3, 2);
   struct {
     double amount;
-    int32_t start;
-    std::vector<int32_t> boundaries;
+    tick_count start;
+    std::vector<tick_count> boundaries;
   } cases[] = {
       {1, 0, {0, 1920, 3840, 5280, 6720}},
       {2, 0, {0, 3840, 6720, 9600}},
@@ -126,7 +127,8 @@ TEST_F(Grid, BarsAcrossAMeterChange) {
       EXPECT_EQ(grid.boundary(static_cast<int64_t>(k)), c.boundaries[k])
           << c.amount << " from " << c.start << " k " << k;
   }
-  EXPECT_EQ(grid_of(piece_unit::bars, 1e12, 0).boundary(1), INT32_MAX);
+  EXPECT_EQ(grid_of(piece_unit::bars, 1e12, 0).boundary(1), 1440000000000960);  // 3840 + (10^12 - 2) × 1440
+  EXPECT_EQ(grid_of(piece_unit::bars, 1e19, 0).boundary(1), beyond_every_tick);
 }
 
 TEST(Survey, TheFilesLengthIsTheLatestTimeAnyTrackReaches) {

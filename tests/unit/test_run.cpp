@@ -324,56 +324,57 @@ TEST(Run, InputErrorsSayWhere) {
   }
 }
 
-// An error that a handler of the filter raises stands at the event being handled, where its
-// message begins, whatever the input's windows: the same bytes in a build with 13-byte windows.
-// Each event after a note-on at 0 comes 2^29 - 2 ticks later, a delta too large to write, past a
-// channel-2 message (or an escape event, which keeps the running status) that is not copied.
-TEST(Run, AHandlersErrorNamesItsEventsByte) {
+// Each event after a note-on at 0 comes 2^29 - 2 ticks later, past a channel-2 message (or an
+// escape event, which keeps the running status) that is not copied: a gap longer than a delta
+// time can carry, which every writer bridges by an empty text event, in a cut, in the pieces of
+// a split and in a first track read once. The output reads and cuts again.
+TEST(Run, ALongGapIsBridgedByEveryWriter) {
   const bytes gap = from_hex("FF FF FF 7F");  // 2^28 - 1 ticks
   const bytes skipped = from_hex("00 90 3C 40") + gap + from_hex("91 3C 40") + gap;
+  const std::string bridge = "FF FF FF 7F FF 01 00";  // the first 2^28 - 1 ticks of the gap
   struct {
     const char* name;
     bytes events;
-    int64_t at;  // in the track's events, from 0
   } cases[] = {
-      {"note-on", skipped + from_hex("90 3E 40"), 15},
-      {"running status", from_hex("00 90 3C 40") + gap + from_hex("F7 00") + gap + from_hex("3E 40"), 14},
-      {"meta event", skipped + from_hex("FF 01 01 41"), 15},
-      {"system exclusive", skipped + from_hex("F0 01 F7"), 15},
+      {"note-on", skipped + from_hex("90 3E 40")},
+      {"running status", from_hex("00 90 3C 40") + gap + from_hex("F7 00") + gap + from_hex("3E 40")},
+      {"meta event", skipped + from_hex("FF 01 01 41")},
+      {"system exclusive", skipped + from_hex("F0 01 F7")},
   };
   for (const auto& c : cases) {
     bytes track = c.events + from_hex("0A FF 2F 00");
-    bytes file = smf(1, 480, {eot, track, eot});  // the second track's events after 34 bytes
-    for (const std::vector<std::string>& options :
-         {std::vector<std::string>{"-chns", "1"}, {"-chns", "1", "-from", "1"}}) {
-      run_result r = run_tracksnip(options, file);
-      EXPECT_EQ(input_as_in(r.err),
-                "Error: delta time too large\n  in IN, track 2, at byte " + std::to_string(34 + c.at) + "\n")
-          << c.name << " " << testing::PrintToString(options);
+    for (const bytes& file : {smf(1, 480, {eot, track, eot}), smf(0, 480, {track})}) {
+      for (const std::vector<std::string>& options :
+           {std::vector<std::string>{"-chns", "1"}, {"-chns", "1", "-from", "1"}}) {
+        run_result r = run_tracksnip(options, file);
+        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(r.err.find("Error"), std::string::npos) << c.name;
+        EXPECT_NE(to_hex(r.output).find(bridge), std::string::npos) << c.name;
+        run_result again = run_tracksnip({"-chns", "1"}, r.output);
+        EXPECT_EQ(again.status, 0) << c.name << " " << testing::PrintToString(options);
+        EXPECT_EQ(again.err.find("Error"), std::string::npos) << c.name;
+      }
     }
-    // A split in two pieces, whose error comes back as a value.
-    temp_file in(file);
+    // A split in two pieces, the first holding the gap.
+    temp_file in(smf(1, 480, {eot, track, eot}));
     tracksnip::options split;
     split.channels = {1};
     split.every = tracksnip::options::piece_length{tracksnip::options::piece_length::ticks, 536870912};
-    tracksnip::result pieces = tracksnip::cut_pieces(
-        split, in.path, (std::filesystem::temp_directory_path() / "tracksnip-never-%d.mid").string());
-    ASSERT_TRUE(pieces.error) << c.name;
-    EXPECT_EQ(pieces.error->message, "delta time too large") << c.name;
-    EXPECT_EQ(pieces.error->track, 2) << c.name;
-    EXPECT_EQ(pieces.error->offset, 34 + c.at) << c.name;
-    EXPECT_TRUE(pieces.pieces.empty()) << c.name;
-    run_result r = run_tracksnip({"-chns", "1", "-from", "1"}, smf(0, 480, {track}));  // the first track read once
-    EXPECT_EQ(input_as_in(r.err),
-              "Error: delta time too large\n  in IN, track 1, at byte " + std::to_string(22 + c.at) + "\n")
-        << c.name;
+    std::filesystem::path dir = in.dir;
+    tracksnip::result pieces = tracksnip::cut_pieces(split, in.path, (dir / "p-%d.mid").string());
+    EXPECT_FALSE(pieces.error) << c.name;
+    ASSERT_EQ(pieces.pieces.size(), 2u) << c.name;
+    std::ifstream piece_file(dir / "p-1.mid", std::ios::binary);
+    bytes piece((std::istreambuf_iterator<char>(piece_file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(to_hex(piece).find(bridge), std::string::npos) << c.name;
+    EXPECT_EQ(run_tracksnip({"-chns", "1"}, piece).status, 0) << c.name;
   }
 }
 
 // A cut with no end reads the first track once, through the filter while it gathers the tempo
-// and bar maps. The filter's warnings wait for the end of the track, or come before its own
-// error; an error of the reader comes without them, as the reading for the maps alone would
-// meet it before the copy. The first error met ends the reading, at its event's byte.
+// and bar maps. The filter's warnings wait for the end of the track; an error of the reader
+// comes without them, as the reading for the maps alone would meet it before the copy. The first
+// error met ends the reading, at its event's byte.
 TEST(Run, TheFirstTrackReadOnceSaysWhatTwoReadingsSay) {
   const bytes illegal = from_hex("00 C0 05 00 90 C8 40");                                   // note 200: a warning
   const bytes too_far = from_hex("00 90 3C 40 FF FF FF 7F 91 3C 40 FF FF FF 7F 90 3E 40");  // a delta past 2^28
@@ -386,12 +387,11 @@ TEST(Run, TheFirstTrackReadOnceSaysWhatTwoReadingsSay) {
   } cases[] = {
       {illegal + eot, "1", 0, "-0.001042\n", "illegal chan/pitch 0 200\nwarning: the cut holds no note\n"},
       {illegal + bad_end, "1", 1, "", "Error: unexpected byte: 0xf1\n  in IN, track 1, at byte 30\n"},
-      // The filter's error stands at the note-on whose delta from the last copied event is too
-      // large, the third event (the second is on a channel left out), whose status is byte 37.
-      {too_far + eot, "1", 1, "", "Error: delta time too large\n  in IN, track 1, at byte 37\n"},
-      {too_far + bad_end, "1", 1, "", "Error: delta time too large\n  in IN, track 1, at byte 37\n"},
-      {illegal + too_far + eot, "1", 1, "",
-       "illegal chan/pitch 0 200\nError: delta time too large\n  in IN, track 1, at byte 44\n"},
+      // The gap to the note-on past 2^29 ticks (the second event is on a channel left out) is
+      // bridged; the reader's error after it comes without the filter's warnings.
+      {too_far + eot, "1", 0, "559240.530208\n", ""},
+      {too_far + bad_end, "1", 1, "", "Error: unexpected byte: 0xf1\n  in IN, track 1, at byte 41\n"},
+      {illegal + too_far + eot, "1", 0, "559240.530208\n", "illegal chan/pitch 0 200\n"},
       // The first track's tempo times the cut: 240 ticks at one second a beat. Its note was
       // struck before the start: the cut holds none.
       {from_hex("00 FF 51 03 0F 42 40") + note + eot, "240", 0, "0.500000\n", "warning: the cut holds no note\n"},

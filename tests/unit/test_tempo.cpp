@@ -33,7 +33,7 @@ class TempoMap : public testing::Test {
 // A time given in nanoseconds, as a bound in seconds holds it.
 static exact_seconds ns(int64_t n) { return {n, 1'000'000'000}; }
 // A tick's time with nine decimals, exactly.
-static std::string time_text(const tempo_map& map, int32_t tick) { return fixed_text(map.tick_to_seconds(tick), 9); }
+static std::string time_text(const tempo_map& map, tick_count tick) { return fixed_text(map.tick_to_seconds(tick), 9); }
 
 TEST_F(TempoMap, DefaultTempo) {
   EXPECT_EQ(time_text(map, 960), "1.000000000");
@@ -72,19 +72,22 @@ TEST_F(TempoMap, HoldsAtMost1999Segments) {
 TEST_F(TempoMap, RealToTickTruncatesAndChecksRange) {
   EXPECT_EQ(to_tick(671.99), 671);
   EXPECT_EQ(to_tick(-2.5), -2);
-  for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), 3e9, -3e9})
-    EXPECT_EQ(to_tick(bad), INT32_MIN) << bad;
+  EXPECT_EQ(to_tick(3e9), 3000000000);  // past 32 bits
+  for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), 5e18, -5e18})
+    EXPECT_EQ(to_tick(bad), no_tick) << bad;
 }
 
-// Past the 32-bit ticks, past 128 bits on the way, and at a tempo of 0 that never ends, the
-// time is beyond every tick.
+// Ticks go on past 32 bits; past 2^62 ticks, past 128 bits on the way, and at a tempo of 0 that
+// never ends, the time is beyond every tick.
 TEST_F(TempoMap, TimesBeyondEveryTick) {
-  EXPECT_EQ(map.seconds_to_tick(ns(INT64_MAX)), INT32_MIN);
-  EXPECT_EQ(map.seconds_to_tick({__int128{1} << 120, 1}), INT32_MIN);
   EXPECT_EQ(map.seconds_to_tick(ns(2'236'962'133'000'000)), INT32_MAX);  // tick 2^31 - 1 is at 2236962.1323 s
-  EXPECT_EQ(map.seconds_to_tick(ns(2'236'962'134'000'000)), INT32_MIN);
+  EXPECT_EQ(map.seconds_to_tick(ns(2'236'962'134'000'000)), 2147483648);
+  EXPECT_EQ(map.seconds_to_tick(ns(INT64_MAX)), 8854437155380);
+  EXPECT_EQ(time_text(map, 8854437155380), "9223372036.854166667");
+  EXPECT_EQ(map.seconds_to_tick({__int128{1} << 70, 1}), no_tick);
+  EXPECT_EQ(map.seconds_to_tick({__int128{1} << 120, 1}), no_tick);
   map.mf_get_tempo_event(0, 0);
-  EXPECT_EQ(map.seconds_to_tick(ns(1'000'000'000)), INT32_MIN);
+  EXPECT_EQ(map.seconds_to_tick(ns(1'000'000'000)), no_tick);
 }
 
 TEST_F(TempoMap, SmpteDivisionCountsFrames) {
