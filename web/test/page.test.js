@@ -201,6 +201,7 @@ for (const d of damaged) {
 test("the page with a song open, as the README shows it", async () => {
   await openSong(path.join(source, "sample", "song.mid"));
   await choose({from: "2", to: "3"});
+  await page.$eval("#every", (el) => el.blur());
   const picture = path.join(scratch, "web-page.png");
   await page.screenshot({path: picture, fullPage: true});
   assert.ok(fs.statSync(picture).size > 10000);
