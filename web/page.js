@@ -160,16 +160,18 @@ function downloadChoice() {
     choice = currentChoice();
     if (choice.every) {
       const r = tracksnipLibrary.pieces(song.name, choice, outputName(choice));
+      // What the command line prints on the error stream is shown as it prints it.
       if (r.status !== 0) return say(runMessage(r), "error");
       download(tracksnipCommand.zipName(choice, song.name), tracksnipZip.zip(r.files), "application/zip");
       $("said").textContent = r.out;
+      if (r.err.trim()) say(r.err.trim(), "warning");
     } else {
       const name = outputName(choice);
       const r = tracksnipLibrary.cut(song.name, choice, name);
       if (r.status !== 0) return say(runMessage(r), "error");
       download(name, r.bytes, "audio/midi");
       $("said").textContent = `${name}: ${r.bytes.length} bytes, ${r.out.trim()} s`;
-      if (r.warnings.length) say(r.warnings.join("\n"), "warning");
+      if (r.err.trim()) say(r.err.trim(), "warning");
     }
   } catch (e) {
     say(e.message, "error");

@@ -102,6 +102,9 @@ const cuts = [
     args: ["-chns", "10", "-frombar", "2", "-tobar", "3"], name: "test-control-00-20-bank-select-bars-2-3.mid"},
   {file: "test-all-gm-percussion.mid", set: {unit: "time", from: "0:10.5", to: "0:31"},
     args: ["-fromsec", "0:10.5", "-tosec", "0:31"], name: "test-all-gm-percussion-time-0m10.5-0m31.mid"},
+  // a cut without a note, which the command line warns of
+  {file: "test-control-00-20-bank-select.mid", set: {from: "3", to: "3", leaveOut: [10]},
+    args: ["-chns", "1", "-frombar", "3", "-tobar", "3"], name: "test-control-00-20-bank-select-bars-3-3.mid"},
 ];
 
 for (const c of cuts) {
@@ -111,8 +114,10 @@ for (const c of cuts) {
     assert.equal(await text("#command"), ["tracksnip", ...c.args, c.file, c.name].join(" "));
     const bytes = await downloaded(c.name);
     const out = path.join(scratch, c.name);
-    assert.equal(commandLine([...c.args, c.file, out], jazz).status, 0);
+    const expected = commandLine([...c.args, c.file, out], jazz);
+    assert.equal(expected.status, 0);
     assert.deepEqual(bytes, fs.readFileSync(out));
+    assert.equal(await text("#message"), expected.stderr);
     fs.writeFileSync(out, bytes);
     assert.match(execFileSync("midicsv", [out], {encoding: "latin1"}), /End_of_file/);
   });
