@@ -172,6 +172,7 @@ def main():
     ap.add_argument("inputs", nargs="+")
     ap.add_argument("--jobs", type=int, default=os.cpu_count())
     ap.add_argument("--strip-fuzz-prefix", action="append", default=[], metavar="DIR")
+    ap.add_argument("--show", type=int, default=20, metavar="N", help="print the first N differences in full")
     args = ap.parse_args()
     old, new = os.path.abspath(args.old), os.path.abspath(args.new)
     tasks = [(p, strip, old, new) for p, strip in inputs(args.inputs, args.strip_fuzz_prefix)]
@@ -191,12 +192,12 @@ def main():
         by_set[label] = by_set.get(label, 0) + 1
     for label, count in sorted(by_set.items(), key=lambda item: -item[1]):
         print("  %6d  %s" % (count, label))
-    for path, label, what in differences[:20]:
+    for path, label, what in differences[:args.show]:
         print("\n%s  [%s]" % (path, label))
         for line in what:
             print("    " + line)
-    if len(differences) > 20:
-        print("\n... and %d more differences" % (len(differences) - 20))
+    if len(differences) > args.show:
+        print("\n... and %d more differences" % (len(differences) - args.show))
     if oddities:
         print("\nold build crashed or timed out in %d runs:" % len(oddities))
         for path, label, what in sorted(oddities)[:10]:

@@ -173,11 +173,16 @@ result list(const options& opts, std::span<const std::uint8_t> input, bool json)
   return list_input(from_memory, std::nullopt, false, json);
 }
 
+// A listing reads a stream as it comes into memory, without a temporary file, where it is short
+// enough (io/files.h).
 result list_file(const options& opts, const std::string& in, bool json) {
   std::optional<input_file> input;
   auto from_file = [&](smf_input& into) {
-    input.emplace(in);
-    into.attach_file(input->fd(), input->size());
+    input.emplace(in, true);
+    if (input->in_memory())
+      into.attach_memory(input->held_bytes().data(), input->held_bytes().size());
+    else
+      into.attach_file(input->fd(), input->size());
   };
   if (opts.every) return list_pieces(opts, from_file, input_display_name(in));
   if (plan_run(opts).cuts)

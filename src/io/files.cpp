@@ -2,12 +2,15 @@
 #include "io/files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <string_view>
 #include <system_error>
 
 #include "common/failure.h"
@@ -31,37 +34,69 @@ static std::string reason(int error) { return std::generic_category().message(er
   throw run_failure{.message = "cannot write " + name + ": " + reason(error)};
 }
 
-// Copies everything from one descriptor to another; false on a read or write error.
-static bool copy_all(int from, int to) {
-  char block[1 << 16];
-  for (;;) {
+// Writes n bytes from p; false on a write error.
+static bool write_all(int to, const unsigned char* p, size_t n) {
+  for (size_t done = 0; done < n;) {
+    ssize_t w = write(to, p + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// Copies from one descriptor to another until the first ends or more than most bytes have come;
+// returns how many came (the last block's all written), or -1 on a read or write error.
+static int64_t copy_all(int from, int to, int64_t most) {
+  unsigned char block[1 << 16];
+  int64_t copied = 0;
+  while (copied <= most) {
     ssize_t n = read(from, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n == 0;
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = write(to, block + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return false;
-      done += w;
-    }
+    if (n < 0) return -1;
+    if (n == 0) break;
+    if (!write_all(to, block, static_cast<size_t>(n))) return -1;
+    copied += n;
   }
+  return copied;
 }
 
-// Copies an input that cannot be sought (a pipe, a terminal) into an unnamed temporary file;
-// returns its descriptor, at its start, or -1.
-static int seekable_copy(int fd) {
-  FILE* copy = std::tmpfile();
-  if (copy == nullptr) return -1;
-  int copy_fd = dup(fileno(copy));
-  std::fclose(copy);
-  if (copy_fd >= 0 && (!copy_all(fd, copy_fd) || lseek(copy_fd, 0, SEEK_SET) != 0)) {
-    close(copy_fd);
-    return -1;
+// Reads from fd until out holds n bytes or the input ends; false on a read error.
+static bool read_up_to(int fd, std::vector<unsigned char>& out, size_t n) {
+  while (out.size() < n) {
+    size_t at = out.size();
+    out.resize(std::min(n, at + (size_t{1} << 16)));
+    ssize_t got = read(fd, out.data() + at, out.size() - at);
+    out.resize(at + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return got == 0;
   }
-  return copy_fd;
+  return true;
 }
 
-input_file::input_file(const std::string& name) {
+// The first bytes of an input that are looked at before any more is read: enough for a RIFF
+// container's form type.
+static constexpr size_t first_bytes = 12;
+
+// Whether the first bytes of an input (all of it when there are fewer) can begin a Standard
+// MIDI File ("MThd") or a RIFF MIDI file ("RIFF", a length, "RMID").
+static bool could_begin_midi_file(const std::vector<unsigned char>& head) {
+  auto tag_at = [&](size_t at, std::string_view tag) {
+    for (size_t i = 0; i < tag.size() && at + i < head.size(); i++)
+      if (head[at + i] != static_cast<unsigned char>(tag[i])) return false;
+    return true;
+  };
+  return tag_at(0, "MThd") || (tag_at(0, "RIFF") && tag_at(8, "RMID"));
+}
+
+// 2 GiB, 16 MiB: a bound in bytes as a message gives it.
+static std::string size_text(int64_t bytes) {
+  if (bytes % (int64_t{1} << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
+  if (bytes % (int64_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+input_file::input_file(const std::string& name, bool may_hold, int64_t most_copied) {
   bool from_stdin = is_standard_stream(name);
   int fd = from_stdin ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) cannot_open_input(name, errno);
@@ -72,18 +107,54 @@ input_file::input_file(const std::string& name) {
     cannot_open_input(name, error);
   }
   // Standard input may stand past the start of a file, where an earlier reader left it: what
-  // follows is the input, so it is copied, as from a pipe, to be read at its own offsets.
+  // follows is the input, so it is kept, as from a pipe, to be read at its own offsets.
   if (!S_ISREG(st.st_mode) || (from_stdin && lseek(fd, 0, SEEK_CUR) > 0)) {
-    int copy = seekable_copy(fd);
+    kept how = keep(fd, may_hold, most_copied);
     int error = errno;
     if (!from_stdin) close(fd);
-    if (copy < 0 || fstat(copy, &st) != 0) cannot_open_input(name, copy < 0 ? error : errno);
-    fd = copy;
-    from_stdin = false;
+    if (how != kept::whole && owned) close(descriptor);
+    if (how == kept::failed) cannot_open_input(name, error);
+    if (how == kept::too_large)
+      throw run_failure{
+          .message = "the input is larger than " + size_text(most_copied), .about_input = true, .offset = most_copied};
+    return;
   }
   descriptor = fd;
   length = st.st_size;
   owned = !from_stdin;
+}
+
+// The first bytes come first, and only when they can begin a MIDI file the rest: an input that
+// cannot be one is kept as those few bytes, so that its reading says so at once. The bytes are
+// held in memory when that may be and they are few enough, or else copied into an unnamed
+// temporary file, at most most_copied of them.
+input_file::kept input_file::keep(int from, bool may_hold, int64_t most_copied) {
+  if (!read_up_to(from, held, first_bytes)) return kept::failed;
+  bool more = held.size() == first_bytes && could_begin_midi_file(held);
+  if (more && may_hold) {
+    held.reserve(most_held_input + 1);  // pages that are never written cost nothing
+    if (!read_up_to(from, held, most_held_input + 1)) return kept::failed;
+    more = held.size() > most_held_input;
+  }
+  length = static_cast<int64_t>(held.size());
+  if (may_hold && !more) return kept::whole;
+  if (length > most_copied) return kept::too_large;
+
+  FILE* copy = std::tmpfile();
+  if (copy == nullptr) return kept::failed;
+  descriptor = dup(fileno(copy));
+  std::fclose(copy);
+  if (descriptor < 0) return kept::failed;
+  owned = true;
+  if (!write_all(descriptor, held.data(), held.size())) return kept::failed;
+  std::vector<unsigned char>().swap(held);
+  if (more) {
+    int64_t rest = copy_all(from, descriptor, most_copied - length);
+    if (rest < 0) return kept::failed;
+    length += rest;
+    if (length > most_copied) return kept::too_large;
+  }
+  return lseek(descriptor, 0, SEEK_SET) == 0 ? kept::whole : kept::failed;
 }
 
 input_file::~input_file() {
@@ -109,7 +180,7 @@ static std::string follow_links(std::string path) {
 // The outputs whose temporary files a signal removes, linked through their own fields, so that
 // a signal handler reaches their names without allocating. This is the one process-wide
 // variable: a signal handler has no other way to find the run's state. It changes only while
-// those signals are blocked.
+// those signals are blocked, in the thread that takes them (threads.h: the helpers take none).
 static output_file* watched_outputs = nullptr;
 static constexpr int removing_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
@@ -126,19 +197,39 @@ static void with_signals_blocked(Change change) {
   sigset_t blocked, before;
   sigemptyset(&blocked);
   for (int sig : removing_signals) sigaddset(&blocked, sig);
-  sigprocmask(SIG_BLOCK, &blocked, &before);
+  pthread_sigmask(SIG_BLOCK, &blocked, &before);
   change();
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-void output_file::watch() {
-  with_signals_blocked([this] {
+// The handler that removes temporary files, for every one of those signals but those the
+// program was started with ignored (under nohup, SIGHUP), which stay ignored.
+void output_file::remove_temps_on_signals() {
+  struct sigaction removing = {};
+  removing.sa_handler = remove_temps_and_die;
+  sigemptyset(&removing.sa_mask);
+  for (int sig : removing_signals) sigaddset(&removing.sa_mask, sig);
+  for (int sig : removing_signals) {
+    struct sigaction now;
+    if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) sigaction(sig, &removing, nullptr);
+  }
+}
+
+// Makes the temporary file from the template in temp, and when it is watched puts it on the list
+// a signal walks in the same step, the handler already there, so that no signal finds the file
+// on disk and not on the list.
+int output_file::make_temp(bool watched_by_signals) {
+  int fd = -1;
+  with_signals_blocked([&] {
+    if (watched_by_signals) remove_temps_on_signals();
+    fd = mkstemp(temp.data());
+    if (fd < 0 || !watched_by_signals) return;
     next_watched = watched_outputs;
     if (next_watched != nullptr) next_watched->previous_watched = this;
     watched_outputs = this;
+    watched = true;
   });
-  for (int sig : removing_signals) std::signal(sig, remove_temps_and_die);
-  watched = true;
+  return fd;
 }
 
 void output_file::unwatch() {
@@ -178,13 +269,12 @@ output_file::output_file(const std::string& given, bool remove_on_signals) : nam
   std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   temp = dir + "." + base + ".tracksnip-XXXXXX";
-  int fd = mkstemp(temp.data());
+  int fd = make_temp(remove_on_signals);
   if (fd < 0) {
     int error = errno;
     temp.clear();
     cannot_open_output(name, error);
   }
-  if (remove_on_signals) watch();
   if (fchmod(fd, exists ? (st.st_mode & 07777) : new_file_mode()) != 0 || (fp = fdopen(fd, "wb")) == nullptr) {
     int error = errno;
     close(fd);
@@ -199,7 +289,8 @@ bool output_file::is_standard_output() const { return is_standard_stream(path); 
 
 // Standard output receives the finished file in one go, so that a failed run sends nothing.
 static bool copy_to_stdout(FILE* staged) {
-  return std::fflush(stdout) == 0 && lseek(fileno(staged), 0, SEEK_SET) == 0 && copy_all(fileno(staged), STDOUT_FILENO);
+  return std::fflush(stdout) == 0 && lseek(fileno(staged), 0, SEEK_SET) == 0 &&
+         copy_all(fileno(staged), STDOUT_FILENO, INT64_MAX) >= 0;
 }
 
 bool output_file::close_stream() {

@@ -5,25 +5,42 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace tracksnip {
 
-// The input file, open for reading. "-" is standard input. An input that cannot be sought
-// (a pipe), or standard input past the start of its file, is first copied to a temporary file,
-// since the tempo prescan returns to the first track. Fatal when it cannot be opened.
+// What is kept of an input that cannot be read at its own offsets: at most this many bytes in
+// a temporary file, and this many in memory where that may be.
+inline constexpr int64_t most_copied_input = int64_t{1} << 31;
+inline constexpr size_t most_held_input = size_t{16} << 20;
+
+// The input file, open for reading. "-" is standard input. An input that is not a regular file
+// (a pipe, a device), or standard input past the start of its file, is kept to be read at its
+// own offsets, since the tempo prescan returns to the first track: first only the bytes that
+// show whether it can be a MIDI file, then, if it can, the rest, at most most_copied bytes in an
+// unnamed temporary file, or with may_hold in memory when it is no longer than most_held_input.
+// Fatal when it cannot be opened or is longer.
 class input_file {
  public:
-  explicit input_file(const std::string& name);
+  explicit input_file(const std::string& name, bool may_hold = false, int64_t most_copied = most_copied_input);
   input_file(const input_file&) = delete;
   input_file& operator=(const input_file&) = delete;
   ~input_file();
+  // The descriptor, -1 for an input held in memory.
   int fd() const { return descriptor; }
   int64_t size() const { return length; }
+  // The input's bytes, when it is held in memory.
+  const std::vector<unsigned char>& held_bytes() const { return held; }
+  bool in_memory() const { return descriptor < 0; }
 
  private:
+  enum class kept { whole, too_large, failed };
+  kept keep(int from, bool may_hold, int64_t most_copied);
+
   int descriptor = -1;
   int64_t length = 0;
   bool owned = false;  // the descriptor is ours to close
+  std::vector<unsigned char> held;
 };
 
 // The output file. "-" is standard output, which gets the file only once it is complete;
@@ -52,9 +69,11 @@ class output_file {
   void discard();
   // Whether the stream took every byte; it is closed then.
   bool close_stream();
-  // The temporary file is removed by a signal while the output is watched.
-  void watch();
+  // The temporary file is removed by a signal while the output is watched, from before it
+  // exists. make_temp gives its descriptor, or -1 with errno set.
+  int make_temp(bool watched_by_signals);
   void unwatch();
+  static void remove_temps_on_signals();
   static void remove_temps_and_die(int sig);
 
   std::string name;  // as given

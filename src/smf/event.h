@@ -141,7 +141,9 @@ template <class Consumer>
     in.move_to(p);
     running_status = static_cast<int>(status);
     if (stopped || in.toberead() <= 0) break;
-    now += in.readvarinum();
+    // A delta time counts forward: one written with more than four bytes keeps its low 32 bits
+    // as an unsigned count, so that the clock never runs back.
+    now += static_cast<uint32_t>(in.readvarinum());
     place.offset = in.offset();
     if (!consumer.at(now)) break;
     smf_event ev;

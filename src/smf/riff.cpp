@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/errors.h"
+#include "common/text.h"
 
 namespace tracksnip {
 
@@ -38,8 +39,10 @@ bool next_chunk(smf_input& in, int64_t limit, riff_chunk& c) {
   c.begin = at + 8;
   c.length = little_endian(head.substr(4));
   int64_t padded = c.length + (c.length & 1);
-  if (c.begin + c.length > limit) input_error("RIFF chunk " + c.tag + " runs past the end of the file", at);
-  if (c.begin + padded > limit) input_error("RIFF chunk " + c.tag + " lacks its pad byte", c.begin + c.length);
+  if (c.begin + c.length > limit)
+    input_error("RIFF chunk " + shown_in_message(c.tag) + " runs past the end of the file", at);
+  if (c.begin + padded > limit)
+    input_error("RIFF chunk " + shown_in_message(c.tag) + " lacks its pad byte", c.begin + c.length);
   in.seek(c.begin + padded);
   return true;
 }

@@ -9,11 +9,10 @@
 // (an event at a boundary belongs to both pieces that meet there) and is closed at the first
 // event past it, like a cut track, or at the track's end, like a track read to its end.
 //
-// Two corners of forged files differ from the single runs: a set-up event whose clock wrapped
-// below 0 gets its delta from the start the set-up filter had when it read the event, an
-// earlier piece's; and a track whose last event runs past the end of its chunk leaves the input
-// where reading it to its end leaves it, while a single run that stops at an earlier piece's end
-// bound goes on at the chunk's end, so the tracks after it are read from another place.
+// One corner of forged files differs from the single runs: a track whose last event runs past
+// the end of its chunk leaves the input where reading it to its end leaves it, while a single
+// run that stops at an earlier piece's end bound goes on at the chunk's end, so the tracks after
+// it are read from another place.
 #pragma once
 
 #include <atomic>

@@ -6,8 +6,9 @@ import threading
 import unittest
 
 from common import BINARY, SOURCE, TempDirTest, run
-from smfbuild import eot, ev, smf, tempo, track
+from smfbuild import eot, ev, smf, sysex, tempo, track
 
+SANITIZED = os.environ.get("TRACKSNIP_SANITIZED", "0") == "1"
 # Tempo changes in the first track: a seconds cut must read them and then the first track again.
 SONG = smf(1, 480,
            track(tempo(0, 400000), tempo(960, 800000), tempo(960, 300000), eot(1000)),
@@ -74,6 +75,65 @@ class Pipes(TempDirTest):
     def test_failure_on_standard_output_prints_nothing_there(self):
         status, out, err = run(["-from", "1", "-", "-"], stdin=SONG[:40])
         self.assertEqual((status, out, err), (1, b"", "Error: premature EOF\n  in standard input, track 1, at byte 40\n"))
+
+
+def piped(args, producer, timeout=5):
+    """Runs tracksnip on standard input fed by the producer command through a pipe."""
+    source = subprocess.Popen(producer, stdout=subprocess.PIPE)
+    try:
+        p = subprocess.run([BINARY] + args, stdin=source.stdout, capture_output=True, timeout=timeout)
+    finally:
+        source.stdout.close()
+        source.kill()
+        source.wait()
+    return p.returncode, p.stdout, p.stderr.decode("utf-8", "replace")
+
+
+class OddInputs(TempDirTest):
+    def test_an_endless_input_that_is_no_midi_file_ends_at_once(self):
+        zero_error = "Error: expecting MThd\n  in %s, at byte 0\n"
+        cases = [
+            (lambda: run(["-list", "/dev/zero"], timeout=5), "", zero_error % "/dev/zero"),
+            (lambda: run(["/dev/zero", self.path("o.mid")], timeout=5), "", zero_error % "/dev/zero"),
+            (lambda: piped(["-list", "-"], ["cat", "/dev/zero"]), "", zero_error % "standard input"),
+            (lambda: piped(["-every", "1s", "-", self.path("p-%d.mid")], ["yes"]), "", zero_error % "standard input"),
+        ]
+        if not SANITIZED:  # (2 GiB through the sanitizers takes a while)
+            cases.append((lambda: piped(["-", "-"], ["yes", "MThd"], timeout=60), "",
+                          "Error: the input is larger than 2 GiB\n  in standard input, at byte 2147483648\n"))
+        for i, (command, out, err) in enumerate(cases):
+            with self.subTest(i):
+                self.assertEqual(command(), (1, out.encode(), err))
+        self.assertEqual(self.leftovers(), [])
+
+    def test_a_short_stream_says_what_the_same_file_says(self):
+        for data in (b"", b"MTh", b"MThd\x00\x00\x00\x06\x00", b"RIFF\x04\x00\x00\x00WAVEdata" + b"x" * 100,
+                     b"RIFF\x40\x00\x00\x00RMIDdata", SONG[:30]):
+            src = self.write("in.mid", data)
+            for options in (["-list"], ["-list", "-json"], ["-chns", "1"]):
+                with self.subTest(data[:12], options=options):
+                    on_file = run(options + [src] + ([] if "-list" in options else [self.path("f.mid")]))
+                    on_stream = run(options + ["-"] + ([] if "-list" in options else [self.path("s.mid")]), stdin=data)
+                    shown = b"-" if "-json" in options else b"standard input"
+                    self.assertEqual(on_stream, (on_file[0], on_file[1].replace(src.encode(), shown),
+                                                 on_file[2].replace(src, "standard input")))
+
+    def test_a_piped_song_is_cut_and_listed_as_the_file(self):
+        big = smf(0, 480, track(sysex(0, b"\x43" * (17 << 20) + b"\xf7"), ev(10, 0x90, 60, 80), ev(10, 0x80, 60, 0), eot()))
+        for song in (SONG, big):  # held in memory for a listing, and past what memory holds
+            src = self.write("in.mid", song)
+            for options in (["-list"], ["-list", "-json"], ["-list", "-chns", "1"], CUT, ["-every", "480ticks"]):
+                with self.subTest(len(song), options=options):
+                    out = [self.path("p-%d.mid")] if "-every" in options else [] if "-list" in options else ["-"]
+                    status, on_file, err = run(options + [src] + out)
+                    self.assertEqual(status, 0, err)
+                    written = sorted((n, self.read(n)) for n in os.listdir(self.dir) if n.startswith("p-"))
+                    status, on_stream, err = piped(options + ["-"] + out, ["cat", src], timeout=30)
+                    self.assertEqual(status, 0, err)
+                    shown = on_file.replace(src.encode(), b"-" if "-json" in options else b"standard input")
+                    self.assertEqual(on_stream, shown)
+                    self.assertEqual(sorted((n, self.read(n)) for n in os.listdir(self.dir) if n.startswith("p-")),
+                                     written)
 
 
 class Installed(TempDirTest):

@@ -140,9 +140,9 @@ TEST(Parser, DeltaTimesAddUpPast32BitsAndLongGapsAreBridged) {
       {"81 80 80 80 00 FF 01 00", 0x10000000, bridge + "01 FF 01 00"},  // a five-byte delta
       // Two five-byte deltas of 2^31 - 1 on escape events (not written), and 2 ticks: 2^32.
       {"87 FF FF FF 7F F7 00 87 FF FF FF 7F F7 00 02 FF 01 00", 4294967296, sixteen_bridges + "10 FF 01 00"},
-      // A five-byte delta whose 32 bits are negative takes the clock back: a meta event there
-      // stands where the last one was written.
-      {"00 FF 01 00 8F FF FF FF 7E F7 00 02 FF 01 00", 0, "00 FF 01 00 00 FF 01 00"},
+      // A five-byte delta keeps its low 32 bits, 2^32 - 2, as a count forward: the clock never
+      // runs back.
+      {"00 FF 01 00 8F FF FF FF 7E F7 00 02 FF 01 00", 4294967296, "00 FF 01 00 " + sixteen_bridges + "10 FF 01 00"},
   };
   for (const auto& c : cases) {
     memory_input m(chunk("MTrk", from_hex(c.events)));
