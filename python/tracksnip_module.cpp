@@ -1,6 +1,6 @@
 // The Python module tracksnip: the library's cut into memory, cut between files, cut into pieces
-// and listing, with the options as keyword arguments; the GIL is released while a run goes, so
-// threads cut at once.
+// (into files or into memory) and listing, with the options as keyword arguments; the GIL is released while a run goes,
+// so threads cut at once.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
@@ -224,6 +224,30 @@ py::list cut_pieces(const tracksnip::options& base, const std::filesystem::path&
   return pieces;
 }
 
+// The same split of a MIDI file held in memory, nothing written: a list of (name, seconds, bytes),
+// one per piece, each piece's bytes those cut_pieces writes into its file; the names from
+// pattern as cut_pieces makes them, or without one the piece numbers ("1", "2", ...).
+py::list pieces(const tracksnip::options& base, const py::bytes& data, const std::string& every,
+                const std::optional<std::string>& pattern) {
+  tracksnip::options opts = base;
+  std::string error;
+  opts.every = tracksnip::parse_piece_length(every, error);
+  if (!opts.every) throw py::value_error(message_of(error));
+  std::string_view input = data;
+  tracksnip::result r;
+  {
+    py::gil_scoped_release released;
+    r = tracksnip::split(opts, {reinterpret_cast<const std::uint8_t*>(input.data()), input.size()},
+                         pattern.value_or(""));
+  }
+  report(r);
+  py::list out;
+  for (const tracksnip::piece& p : r.pieces)
+    out.append(
+        py::make_tuple(p.name, p.seconds, py::bytes(reinterpret_cast<const char*>(p.bytes.data()), p.bytes.size())));
+  return out;
+}
+
 // The JSON listing as a dict: of the file, or with a cut's keywords of what that cut would
 // write. A damaged file is listed as far as it reads (its warnings say why); a file that is no
 // MIDI file, or a cut that fails, raises tracksnip.Error.
@@ -274,6 +298,12 @@ PYBIND11_MODULE(tracksnip, m) {
               "keywords and the piece's bounds. Returns a list of (file name, length in seconds).\n"
               "ValueError for a length -every refuses; failures raise tracksnip.Error.",
               py::arg("src"), py::arg("pattern"), py::arg("every"));
+  def_cutting(m, "pieces", &pieces,
+              "The same split of a MIDI file held in memory, nothing written: a list of (name, length in\n"
+              "seconds, bytes), one per piece, each piece's bytes the file cut_pieces writes for it. The\n"
+              "names come from pattern as cut_pieces makes them, or without one are the piece numbers.\n"
+              "ValueError for a length -every refuses; failures raise tracksnip.Error.",
+              py::arg("data"), py::arg("every"), py::arg("pattern") = py::none());
   def_cutting(m, "listing", &listing,
               "The listing of a MIDI file held in memory, as the dict of tracksnip -list -json (its\n"
               "keys are in the manual); with a cut's keywords, the listing of what that cut writes.",

@@ -84,12 +84,16 @@ struct options {
     unit_kind unit = seconds;
     double amount = 0.0;      // beats, bars, ticks: more than 0; a whole number of bars or ticks
     int64_t nanoseconds = 0;  // seconds: more than 0, exactly as bound::seconds holds a time
+    std::string text;         // as the user wrote it, for messages (parse_piece_length keeps it)
   };
   std::optional<piece_length> every;
   // -hop H, with every: a piece starts every H (in the units every takes) and each lasts every's
   // length, so that pieces overlap or leave gaps; each is written as the single cut with its
   // bounds, from a reading of its own, and the last is the last that starts before the cut's end.
   std::optional<piece_length> hop;
+  // -maxpieces N: a split (or its listing) that would make more pieces than this is an error,
+  // found before anything is written.
+  int64_t max_pieces = 10000;
 };
 
 // The error that ended a run.
@@ -103,10 +107,12 @@ struct run_error {
   std::string text;  // the lines the run printed for it (the location line too), without the last line end
 };
 
-// A piece that cut_pieces wrote: its file name and its length in seconds, as its line says.
+// A piece that cut_pieces wrote: its file name and its length in seconds, as its line says;
+// from split, also the piece's file itself.
 struct piece {
   std::string name;
   double seconds = 0.0;
+  std::vector<std::uint8_t> bytes;
 };
 
 // The outcome of a run: its exit status (0 complete, 1 an error, 2 the output could not be
@@ -157,6 +163,10 @@ result list_file(const options& opts, const std::string& in, bool json);
 // any piece is written: a damaged input leaves no piece. The pieces are then written one by one, each to a temporary
 // file renamed into place; when one cannot be written the run ends there, the pieces before it stay and it is removed.
 result cut_pieces(const options& opts, const std::string& in, const std::string& out_pattern);
+// The same split of a MIDI file held in memory, nothing written: each of result.pieces holds the
+// bytes cut_pieces writes into that piece's file, its name from name_pattern as cut_pieces names
+// it, or without one the piece number ("1", "2", ...). out_text has the same lines.
+result split(const options& opts, std::span<const std::uint8_t> input, const std::string& name_pattern = "");
 // A length for options.every as -every reads it (10s, 1:30, 8bars, 16beats, 1920ticks); for a
 // text it refuses, std::nullopt, with the message -every gives in error.
 std::optional<options::piece_length> parse_piece_length(const std::string& text, std::string& error);

@@ -61,3 +61,38 @@ def test_a_name_without_a_placeholder_raises_the_programs_error(tmp_path):
     with pytest.raises(tracksnip.Error, match="the output name needs one %d"):
         tracksnip.cut_pieces(corpus_files()[0], str(tmp_path / "p.mid"), "10s")
     assert os.listdir(tmp_path) == []
+
+
+@pytest.mark.parametrize("keywords, args, length", SPLITS, ids=[" ".join(s[1] + [s[2]]) for s in SPLITS])
+def test_pieces_in_memory_are_the_files_cut_pieces_writes(keywords, args, length, tmp_path):
+    split = 0
+    for src in corpus_files()[::7]:
+        try:
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore")
+                files = tracksnip.cut_pieces(src, str(tmp_path / "p-%03d.mid"), length, **keywords)
+        except tracksnip.Error as e:
+            with pytest.raises(tracksnip.Error) as held:
+                tracksnip.pieces(read(src), length, **keywords)
+            assert str(held.value) == str(e).replace(src, "the input")
+            continue
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            held = tracksnip.pieces(read(src), length, str(tmp_path / "p-%03d.mid"), **keywords)
+            numbered = tracksnip.pieces(read(src), length, **keywords)
+        assert [(n, s) for n, s, _ in held] == files
+        assert [read(n) for n, _ in files] == [b for _, _, b in held]
+        assert [(n, b) for n, _, b in numbered] == [(str(k + 1), b) for k, (_, _, b) in enumerate(held)]
+        for name, _ in files:
+            os.remove(name)
+        split += 1
+    assert split > 20
+
+
+def test_pieces_refuse_what_the_program_refuses():
+    scale = read(next(f for f in corpus_files() if f.endswith("test-c-major-scale.mid")))
+    with pytest.raises(ValueError, match="^Error: -every needs a length"):
+        tracksnip.pieces(scale, "10")
+    silence = b"MThd\0\0\0\6\0\1\0\1\1\xe0MTrk\0\0\0\6\x81\x9c\x20\xff\x2f\0"  # 20000 ticks
+    with pytest.raises(tracksnip.Error, match=r"^Error: -every 1ticks makes 20000 pieces; at most 10000 \(raise it"):
+        tracksnip.pieces(silence, "1ticks")

@@ -14,6 +14,8 @@
 #include "listing/reader.h"
 #include "listing/text_format.h"
 #include "listing/text_listing.h"
+#include "split/memory_pieces.h"
+#include "split/piece_files.h"
 #include "split/split.h"
 #include "tracksnip/tracksnip.h"
 
@@ -119,6 +121,12 @@ static result list_input(Attach attach, const std::optional<std::string>& name, 
   });
 }
 
+// A split needs the pieces' length, and does not patch a byte.
+static void check_split(const run_context& run) {
+  if (!run.opts.every) fatal("a split needs the pieces' length (-every)");
+  if (run.plan.replace) fatal("-every splits a cut and -replace patches a byte: give one of them");
+}
+
 // A line for each piece a split would write: its number, its start and end as bar:beat (without
 // bars, "-") and m:ss.mmm, and its marker.
 static std::string pieces_listing(const run_context& run, const std::vector<planned_piece>& pieces,
@@ -146,7 +154,7 @@ template <class Attach>
 static result list_pieces(const options& opts, Attach attach, const std::string& name) {
   run_context run(opts);
   return run_guarded(run.texts, name, [&](result&) {
-    if (run.plan.replace) fatal("-every splits a cut and -replace patches a byte: give one of them");
+    check_split(run);
     attach(run.in);
     tick_count file_end = 0;
     std::vector<planned_piece> pieces = plan_split(run, file_end);
@@ -193,17 +201,29 @@ result list_file(const options& opts, const std::string& in, bool json) {
 result split_files(const options& opts, const std::string& in, const std::string& out_pattern, bool remove_on_signals) {
   run_context run(opts);
   return run_guarded(run.texts, input_display_name(in), [&](result& r) {
-    if (!opts.every) fatal("a split needs the pieces' length (-every)");
-    if (run.plan.replace) fatal("-every splits a cut and -replace patches a byte: give one of them");
+    check_split(run);
     piece_names names(out_pattern);
     input_file input(in);
     run.in.attach_file(input.fd(), input.size());
-    r.duration = split_sequence(run, names, remove_on_signals, r.pieces).to_double();
+    file_pieces files(names, remove_on_signals);
+    r.duration = split_sequence(run, files, r.pieces).to_double();
   });
 }
 
 result cut_pieces(const options& opts, const std::string& in, const std::string& out_pattern) {
   return split_files(opts, in, out_pattern, false);
+}
+
+result split(const options& opts, std::span<const std::uint8_t> input, const std::string& name_pattern) {
+  run_context run(opts);
+  return run_guarded(run.texts, "the input", [&](result& r) {
+    check_split(run);
+    std::optional<piece_names> names;
+    if (!name_pattern.empty()) names.emplace(name_pattern);
+    run.in.attach_memory(input.data(), input.size());
+    memory_pieces pieces(names ? &*names : nullptr);
+    r.duration = split_sequence(run, pieces, r.pieces).to_double();
+  });
 }
 
 }  // namespace tracksnip

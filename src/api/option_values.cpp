@@ -44,6 +44,12 @@ int32_t ticks(const char* option, const std::string& text) {
   return static_cast<int32_t>(n);
 }
 
+int64_t piece_count(const char* option, const std::string& text) {
+  long long n = whole_number(text);
+  if (n < 1) refuse(std::string(option) + " needs a whole number of pieces (1 or more), not " + text);
+  return n;
+}
+
 bool is_decimal(const std::string& text) {
   size_t digits = 0, points = 0;
   for (char c : text) {
@@ -144,6 +150,7 @@ options::piece_length piece_length_value(const std::string& text, const std::str
                {"s", length::seconds, false}};
   auto wrong = [&] { refuse(option + " needs a length such as 10s, 8bars, 16beats or 1920ticks, not " + text); };
   length piece;
+  piece.text = text;
   if (text == "marker") {
     piece.unit = length::markers;
     return piece;

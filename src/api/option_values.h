@@ -35,6 +35,8 @@ std::vector<int> number_list(const char* option, const std::string& text);
 // A number list of channels, 1 to 16.
 std::vector<int> channel_list(const char* option, const std::string& text);
 int32_t ticks(const char* option, const std::string& text);
+// A number of pieces, 1 or more (up to 2^31 - 1).
+int64_t piece_count(const char* option, const std::string& text);
 float decimal(const char* option, const std::string& text);
 // Seconds as a decimal number, or as minutes and seconds, exactly (see parse_seconds).
 bound::seconds seconds(const char* option, const std::string& text);

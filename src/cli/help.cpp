@@ -76,6 +76,7 @@ std::string help_text() {
          "                       the output name holds %d, or %03d for 001, 002, ...;\n"
          "                       -every marker: a piece from each marker to the next\n"
          "  -hop H               with -every, start a piece every H (units as LEN), each LEN long\n"
+         "  -maxpieces N         with -every, allow up to N pieces (10000 without it)\n"
          "  -replace T,L,V       copy every track unchanged, but set byte L of track T (from 0) to V\n"
          "  -ver, --version      print the version\n"
          "  -h, --help           print the short usage, or this help\n"

@@ -78,6 +78,8 @@ void set_option(options& o, given_bounds& b, const std::string& name, const std:
     o.every = piece_length_value(value);
   } else if (name == "-hop") {
     o.hop = piece_length_value(value, name);
+  } else if (name == "-maxpieces") {
+    o.max_pieces = piece_count(n, value);
   }
 }
 
@@ -106,6 +108,7 @@ constexpr command_option command_options[] = {
     {"-replace", true},
     {"-every", true},
     {"-hop", true},
+    {"-maxpieces", true},
     {"-chase", false, &options::chase},
     {"-restrike", false, &options::restrike},
     {"-trim", false, &options::trim},

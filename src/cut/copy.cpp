@@ -19,14 +19,8 @@
 
 namespace tracksnip {
 
-void warn_missing_track(messages& texts, int i) {
-  char text[64];
-  std::snprintf(text, sizeof text, "track %d is missing from the input", i + 1);
-  error(texts, text);
-}
-
 void write_missing_track(run_context& run, int i, bool selected, byte_sink& out) {
-  warn_missing_track(run.texts, i);
+  run.missing.note(run.texts, i);
   if (selected) write_empty_track_chunk(out);
 }
 
@@ -276,6 +270,7 @@ void copy_tracks(run_context& run, byte_sink& out, bool verbatim, bool gather_ma
     });
     i++;
   }
+  run.missing.say(run.texts);
 }
 
 }  // namespace tracksnip

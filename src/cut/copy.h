@@ -41,8 +41,9 @@ void warn_no_note(messages& texts, const std::string& what);
 void warn_if_silent(run_context& run, int64_t at, bool verbatim, const std::string& what);
 // Reads the next track chunk into a fresh track buffer, unparsed; false when the input has ended.
 bool copytrack_verbatim(run_context& run);
-// A track the header declares but the input lacks: a warning, and an empty track where it is written.
+// A track the header declares but the input lacks: noted for the run's warning (said by
+// run.missing once the tracks are read), and an empty track where it is written, so that the
+// header counts exactly the chunks written.
 void write_missing_track(run_context& run, int i, bool selected, byte_sink& out);
-void warn_missing_track(messages& texts, int i);
 
 }  // namespace tracksnip

@@ -26,9 +26,11 @@ void replace_byte_in_file(run_context& run, int trk, int loc, int val, byte_sink
     bool present = reading_track(run.in, i + 1, [&] { return copytrack_verbatim(run); });
     if (i == trk) {
       size_t length = present ? run.track.length() : 0;
-      if (static_cast<size_t>(loc) >= length)
+      if (static_cast<size_t>(loc) >= length) {
+        run.missing.say(run.texts);  // the missing tracks before it come first
         fatal("track " + std::to_string(trk) + " has " + std::to_string(length) + " bytes; location " +
               std::to_string(loc) + " is past its end");
+      }
       replace_byte_in_trackdata(run.track, loc, val);
     }
     if (present)
@@ -36,6 +38,7 @@ void replace_byte_in_file(run_context& run, int trk, int loc, int val, byte_sink
     else
       write_missing_track(run, i, true, out);
   }
+  run.missing.say(run.texts);
 }
 
 }  // namespace tracksnip

@@ -9,6 +9,7 @@
 
 #include "common/interval.h"
 #include "common/messages.h"
+#include "cut/missing_tracks.h"
 #include "cut/plan.h"
 #include "filter/copy_filter.h"
 #include "smf/header.h"
@@ -53,7 +54,8 @@ struct run_context {
   std::array<bool, 16> channel_mask;  // channel c (from 0) is copied
   interval bounds;
   copy_filter filter{bounds, channel_mask, track, msg, texts};
-  int64_t notes_out = 0;  // the note-ons with a velocity that the filter wrote into written tracks
+  int64_t notes_out = 0;   // the note-ons with a velocity that the filter wrote into written tracks
+  missing_tracks missing;  // the tracks the input lacks, until they are said
 };
 
 // The run once the input is attached: reads the header, writes the output to out (the copy or

@@ -52,11 +52,23 @@ tick_count piece_grid::boundary(int64_t k) const {
   return tick == no_tick ? beyond_every_tick : tick;
 }
 
+// Boundaries never fall as k grows, so the count is found by halving a range of k that the
+// boundaries past the last tick close, without visiting the pieces in between.
 int64_t piece_grid::count_to(tick_count end) const {
+  int64_t reaching = 1;  // boundary(reaching) >= end, once doubled far enough
+  while (boundary(reaching) < end && reaching < (int64_t{1} << 62)) reaching *= 2;
+  int64_t below = reaching / 2;  // 0, or a k whose boundary lies before end
+  while (reaching - below > 1) {
+    int64_t middle = below + (reaching - below) / 2;
+    (boundary(middle) < end ? below : reaching) = middle;
+  }
+  return reaching;
+}
+
+void piece_grid::check_lengths(int64_t count) const {
   tick_count last = start_tick;
-  for (int64_t n = 1;; n++) {
+  for (int64_t n = 1; n < count; n++) {
     tick_count next = boundary(n);
-    if (next >= end) return n;
     if (next <= last) fatal("-every makes a piece shorter than one tick, at tick " + std::to_string(last));
     last = next;
   }

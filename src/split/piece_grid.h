@@ -27,9 +27,12 @@ class piece_grid {
   piece_grid(std::vector<tick_count> boundaries, const tempo_map& map, const bar_map& bars);
   // boundary(0) is the start; a boundary past the last tick a track can reach is beyond_every_tick.
   tick_count boundary(int64_t k) const;
-  // The pieces needed to reach end: every piece that starts before end, at least one. Fatal
-  // when one of them would be shorter than a tick.
+  // The pieces needed to reach end: every piece that starts before end, at least one; found
+  // without making them.
   int64_t count_to(tick_count end) const;
+  // Fatal when one of the first count pieces (all but the last, which the end closes) would be
+  // shorter than a tick.
+  void check_lengths(int64_t count) const;
 
  private:
   const tempo_map& tempo;

@@ -11,15 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "common/decimal.h"
 #include "common/errors.h"
 #include "common/text.h"
 #include "cut/copy.h"
 #include "cut/survey.h"
 #include "cut/time_bounds.h"
 #include "cut/trim.h"
-#include "io/files.h"
 #include "smf/event.h"
-#include "split/piece_files.h"
 #include "split/piece_grid.h"
 #include "split/piece_trim.h"
 #include "split/split_threads.h"
@@ -43,6 +42,26 @@ piece_grid grid_of(const run_context& run, const options::piece_length& length, 
                    const exact_seconds& start_seconds) {
   return piece_grid(unit_of(length.unit), length.amount, length.nanoseconds, start, start_seconds, run.tempo, run.bars,
                     run.header.division);
+}
+
+// A piece length as the user wrote it; one built without its text, in its own unit.
+std::string written_length(const options::piece_length& length) {
+  if (!length.text.empty()) return length.text;
+  switch (length.unit) {
+    case options::piece_length::seconds: return decimal_text(static_cast<double>(length.nanoseconds) / 1e9, 9) + "s";
+    case options::piece_length::beats: return decimal_text(length.amount, 6) + "beats";
+    case options::piece_length::bars: return decimal_text(length.amount, 6) + "bars";
+    case options::piece_length::ticks: return decimal_text(length.amount, 6) + "ticks";
+    default: return "marker";
+  }
+}
+
+// Fatal for a split into more pieces than the options allow, before any is made; option gave
+// the length that makes them.
+void check_piece_count(const run_context& run, const char* option, const options::piece_length& length, int64_t count) {
+  if (count <= run.opts.max_pieces) return;
+  fatal(std::string(option) + " " + written_length(length) + " makes " + std::to_string(count) + " pieces; at most " +
+        std::to_string(run.opts.max_pieces) + " (raise it with -maxpieces N)");
 }
 
 // The cut's start (0 without one) and its time, which seconds count from.
@@ -109,7 +128,10 @@ piece_plan plan_pieces(run_context& run) {
   std::vector<std::string> labels;
   piece_grid grid = at_markers ? marker_grid(run, survey.markers, end >= 0 ? end : file_end, labels)
                                : grid_of(run, *run.opts.every, pieces_start(run), pieces_start_seconds(run));
-  piece_plan plan{grid, grid.count_to(end >= 0 ? end : file_end), end, file_end, {}, {}, std::move(labels)};
+  int64_t count = grid.count_to(end >= 0 ? end : file_end);
+  grid.check_lengths(std::min(count, run.opts.max_pieces));
+  check_piece_count(run, "-every", *run.opts.every, count);
+  piece_plan plan{grid, count, end, file_end, {}, {}, std::move(labels)};
   plan.sounding = std::make_unique<std::atomic<bool>[]>(static_cast<size_t>(plan.count));
   if (run.plan.trim) {
     std::vector<interval> pieces;
@@ -120,7 +142,7 @@ piece_plan plan_pieces(run_context& run) {
 }
 
 // Every track through one splitter, in order, as copy_tracks sends them through the filter.
-void split_tracks(run_context& run, const piece_plan& plan, piece_files& files) {
+void split_tracks(run_context& run, const piece_plan& plan, piece_chunks& files) {
   splitter split(run, plan, run.in, run.msg);
   for (int i = 0; i < run.header.ntrks; i++)
     reading_track(run.in, i + 1, [&] { split.split_track(i, run.texts, files); });
@@ -136,34 +158,32 @@ std::string piece_line(const std::string& name, const exact_seconds& seconds, co
 // Piece k written as the cut with bounds (run.bounds), from the tracks at tracks_at on, verbatim
 // when those bounds call for it; without an end bound its length runs to file_end. Its line
 // ends with its label, if any.
-exact_seconds write_piece_as_cut(run_context& run, int64_t k, const std::string& name, const std::string& label,
-                                 tick_count file_end, bool remove_on_signals, int64_t tracks_at,
-                                 std::vector<piece>& written) {
+exact_seconds write_piece_as_cut(run_context& run, int64_t k, const std::string& label, tick_count file_end,
+                                 int64_t tracks_at, piece_outputs& outputs, std::vector<piece>& written) {
   bool verbatim = run.plan.in_ticks().verbatim(run.bounds);
-  output_file output(name, remove_on_signals);
-  {
-    byte_sink sink(output.stream());  // which writes its last chunk before the output is closed
-    write_copy_header(run, sink);
-    copy_tracks(run, sink, verbatim);
-  }
-  warn_if_silent(run, tracks_at, verbatim, "piece " + std::to_string(k));
-  output.commit();
+  piece made{outputs.name(k), 0.0, {}};
+  outputs.write_whole(
+      k,
+      [&](byte_sink& sink) {
+        write_copy_header(run, sink);
+        copy_tracks(run, sink, verbatim);
+        warn_if_silent(run, tracks_at, verbatim, "piece " + std::to_string(k));
+      },
+      made);
   // a verbatim copy's duration line would say 0
   exact_seconds seconds = interval_seconds(run.tempo, run.bounds, file_end);
-  run.texts.say(piece_line(name, seconds, label));
-  written.push_back({name, seconds.to_double()});
+  run.texts.say(piece_line(made.name, seconds, label));
+  made.seconds = seconds.to_double();
+  written.push_back(std::move(made));
   return seconds;
 }
 
 // A cut in one piece is the cut with the piece's bounds.
-exact_seconds write_single_piece(run_context& run, const piece_plan& plan, const std::string& name,
-                                 bool remove_on_signals, std::vector<piece>& written) {
+exact_seconds write_single_piece(run_context& run, const piece_plan& plan, piece_outputs& outputs,
+                                 std::vector<piece>& written) {
   run.bounds = plan.bounds(1);
-  return write_piece_as_cut(run, 1, name, plan.label(1), plan.file_end, remove_on_signals, run.in.position(), written);
+  return write_piece_as_cut(run, 1, plan.label(1), plan.file_end, run.in.position(), outputs, written);
 }
-
-// The most pieces -hop writes, each from a reading of the input of its own.
-constexpr int64_t most_hop_pieces = 10000;
 
 // -hop's pieces: piece k starts k - 1 hops after the cut's start and lasts -every's length, up to
 // the cut's end; the last is the last that starts before that end. With -trim, each narrowed.
@@ -174,8 +194,8 @@ std::vector<interval> hop_bounds(run_context& run, tick_count file_end) {
   tick_count stop = end >= 0 ? end : file_end;
   exact_seconds hop_seconds{run.opts.hop->nanoseconds, 1'000'000'000};
   std::vector<interval> pieces;
-  for (int64_t k = 0; k == 0 || hops.boundary(k) < stop; k++) {
-    if (k == most_hop_pieces) fatal("-hop makes more than " + std::to_string(most_hop_pieces) + " pieces");
+  int64_t count = hops.count_to(stop);
+  for (int64_t k = 0; k < std::min(count, run.opts.max_pieces); k++) {
     tick_count from = hops.boundary(k);
     if (k > 0 && from <= pieces.back().start_tick)
       fatal("-hop starts pieces less than one tick apart, at tick " + std::to_string(from));
@@ -187,6 +207,7 @@ std::vector<interval> hop_bounds(run_context& run, tick_count file_end) {
     if (to <= from) fatal("-every makes a piece shorter than one tick, at tick " + std::to_string(from));
     pieces.push_back({from, to < stop ? to : end});
   }
+  check_piece_count(run, "-hop", *run.opts.hop, count);
   if (run.plan.trim)
     for (interval& p : pieces) {  // each narrowed as its single cut narrows it
       run.bounds = p;
@@ -197,8 +218,7 @@ std::vector<interval> hop_bounds(run_context& run, tick_count file_end) {
 }
 
 // Each of -hop's pieces written as the single cut with its bounds, the tracks read anew for each.
-exact_seconds write_hop_pieces(run_context& run, const piece_names& names, bool remove_on_signals,
-                               std::vector<piece>& written) {
+exact_seconds write_hop_pieces(run_context& run, piece_outputs& outputs, std::vector<piece>& written) {
   tick_count file_end = file_end_of(run);
   std::vector<interval> pieces = hop_bounds(run, file_end);
   int64_t tracks_at = run.in.position();
@@ -207,7 +227,7 @@ exact_seconds write_hop_pieces(run_context& run, const piece_names& names, bool 
     if (!run.in.seek(tracks_at)) input_error("cannot return to the first track", tracks_at);
     run.bounds = pieces[static_cast<size_t>(k - 1)];
     run.notes_out = 0;
-    total.units += write_piece_as_cut(run, k, names.name(k), "", file_end, remove_on_signals, tracks_at, written).units;
+    total.units += write_piece_as_cut(run, k, "", file_end, tracks_at, outputs, written).units;
   }
   return total;
 }
@@ -225,15 +245,17 @@ void warn_silent_pieces(run_context& run, const piece_plan& plan, int64_t tracks
 
 // The pieces put in place one after the other, each with its line; those put in place before a
 // failure stay.
-exact_seconds commit_pieces(run_context& run, const piece_plan& plan, piece_files& files, const piece_names& names,
+exact_seconds commit_pieces(run_context& run, const piece_plan& plan, piece_outputs& outputs,
                             std::vector<piece>& written, int64_t tracks_at) {
   warn_silent_pieces(run, plan, tracks_at);
   exact_seconds total = run.tempo.tick_to_seconds(0);  // 0 in the unit of the map, which every length shares
   for (int64_t k = 1; k <= plan.count; k++) {
-    files.commit(k);
+    piece made{outputs.name(k), 0.0, {}};
+    outputs.commit(k, made);
     exact_seconds seconds = plan.seconds(run.tempo, k);
-    run.texts.say(piece_line(names.name(k), seconds, plan.label(k)));
-    written.push_back({names.name(k), seconds.to_double()});
+    run.texts.say(piece_line(made.name, seconds, plan.label(k)));
+    made.seconds = seconds.to_double();
+    written.push_back(std::move(made));
     total.units += seconds.units;
   }
   return total;
@@ -266,24 +288,22 @@ std::vector<planned_piece> plan_split(run_context& run, tick_count& file_end) {
   return pieces;
 }
 
-exact_seconds split_sequence(run_context& run, const piece_names& names, bool remove_on_signals,
-                             std::vector<piece>& written) {
+exact_seconds split_sequence(run_context& run, piece_outputs& outputs, std::vector<piece>& written) {
   set_up_split(run);
-  if (run.opts.hop) return write_hop_pieces(run, names, remove_on_signals, written);
+  if (run.opts.hop) return write_hop_pieces(run, outputs, written);
   piece_plan plan = plan_pieces(run);
-  if (plan.count == 1) return write_single_piece(run, plan, names.name(1), remove_on_signals, written);
+  if (plan.count == 1) return write_single_piece(run, plan, outputs, written);
   int64_t tracks_at = run.in.position();
-  placed_tracks placed = plan_track_threads(run, plan);
-  std::optional<piece_files> files;
-  files.emplace(run, names, plan.count, remove_on_signals);
-  if (placed.threads == 0 || !split_tracks_on_threads(run, plan, placed, *files)) {
+  placed_tracks placed = plan_track_threads(run, outputs.takes_chunks_at_once(plan.count));
+  piece_chunks* chunks = &outputs.begin_all(run, plan.count);
+  if (placed.threads == 0 || !split_tracks_on_threads(run, plan, placed, *chunks)) {
     if (placed.threads > 0) {  // the chunks read anew, and the notes they hold
-      files.emplace(run, names, plan.count, remove_on_signals);
+      chunks = &outputs.begin_all(run, plan.count);
       for (int64_t k = 0; k < plan.count; k++) plan.sounding[static_cast<size_t>(k)].store(false);
     }
-    split_tracks(run, plan, *files);
+    split_tracks(run, plan, *chunks);
   }
-  return commit_pieces(run, plan, *files, names, written, tracks_at);
+  return commit_pieces(run, plan, outputs, written, tracks_at);
 }
 
 }  // namespace tracksnip

@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "cut/run.h"
-#include "split/piece_names.h"
+#include "split/piece_outputs.h"
 
 namespace tracksnip {
 
-// Reads the input that run has attached and writes its pieces, named by names, once every track
-// is read; says each piece's name and length in seconds, and adds the piece to written once it
-// is in place. Returns the lengths added up.
-exact_seconds split_sequence(run_context& run, const piece_names& names, bool remove_on_signals,
-                             std::vector<piece>& written);
+// Reads the input that run has attached and writes its pieces to outputs, once every track is
+// read; says each piece's name and length in seconds, and adds the piece to written once it is
+// in place. Returns the lengths added up.
+exact_seconds split_sequence(run_context& run, piece_outputs& outputs, std::vector<piece>& written);
 
 // A piece of a split as -list shows it: its bounds in ticks (an end of -1: with the file) and
 // the marker it starts at ("" for none).

@@ -11,18 +11,18 @@ namespace tracksnip {
 
 namespace {
 
-using turn_chunks = chunks_in_turn<piece_files, piece_chunks>;
+using turn_chunks = chunks_in_turn<piece_chunks, piece_chunks>;
 
 // What the threads share: the run, read only, each piece's turns and each track's warnings.
 struct track_split {
   const run_context& run;
   const piece_plan& plan;
-  piece_files& files;
+  piece_chunks& files;
   std::vector<int> ranks;  // each track's rank among the written ones, or -1
   output_turns turns;
   std::vector<messages> texts;
 
-  track_split(const run_context& r, const piece_plan& p, int threads, piece_files& f)
+  track_split(const run_context& r, const piece_plan& p, int threads, piece_chunks& f)
       : run(r), plan(p), files(f), turns(p.count, threads), texts(static_cast<size_t>(r.header.ntrks)) {
     int written = 0;
     for (int i = 0; i < run.header.ntrks; i++)
@@ -60,16 +60,16 @@ class track_splitter {
 
 }  // namespace
 
-placed_tracks plan_track_threads(const run_context& run, const piece_plan& plan) {
+placed_tracks plan_track_threads(const run_context& run, bool at_once) {
   int ntrks = run.header.ntrks;
-  if (!piece_files::stay_open(plan.count)) return {};
+  if (!at_once) return {};
   placed_tracks placed = place_tracks(run.in, ntrks, current_speed_limits().most_threads);
   if (placed.count() < ntrks) placed.threads = 0;
   return placed;
 }
 
 bool split_tracks_on_threads(run_context& run, const piece_plan& plan, const placed_tracks& placed,
-                             piece_files& files) {
+                             piece_chunks& files) {
   track_split split(run, plan, placed.threads, files);
   std::vector<int64_t> ends = read_placed_tracks(run.in, placed, [&](int thread, smf_input& in, message_buffer& msg) {
     return track_splitter(split, thread, in, msg);

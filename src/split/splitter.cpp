@@ -30,11 +30,13 @@ void splitter::split_selected_track(int i, bool written) {
   setup->init_notechan();
   setup->report_to(*texts);
   note_boundaries();
-  if (!setup->open_track(in)) {
-    warn_missing_track(*texts, i);
+  bool present = setup->open_track(in);
+  if (!present) {
+    missing.note(*texts, i);
     for (int64_t k = 1; selected && k <= plan.count; k++) chunks->append_missing(k);
-    return;
   }
+  if (present || i + 1 == run.header.ntrks) missing.say(*texts);
+  if (!present) return;
   read_track(in, msg);
   end_pieces();
   setup->end_track();  // its set-up phase closes, as every track's does

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "cut/missing_tracks.h"
 #include "cut/run.h"
 #include "cut/time_bounds.h"
 #include "split/fanout.h"
@@ -108,7 +109,8 @@ class splitter final : public filter_fanout {
   messages unheard;                // the pieces' warnings while the set-up filter gives them
   piece_chunks* chunks = nullptr;  // where the current track's chunks go
   int track_index = 0;
-  bool selected = false;  // the track's chunks are written
+  bool selected = false;   // the track's chunks are written
+  missing_tracks missing;  // those the input lacks, said before the next track that it has, or after the last
 };
 
 }  // namespace tracksnip

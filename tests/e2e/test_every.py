@@ -10,6 +10,7 @@ import json
 import os
 import resource
 import subprocess
+import time
 import unittest
 from fractions import Fraction
 
@@ -222,7 +223,8 @@ class Pieces(TempDirTest):
                                "Error: -hop needs a length such as 10s, 8bars, 16beats or 1920ticks, not 2parsecs\n"),
                               (["-hop", "0.001beats", "-every", "1bars"],
                                "Error: -hop starts pieces less than one tick apart, at tick 0\n"),
-                              (["-hop", "1ticks", "-every", "1bars"], "Error: -hop makes more than 10000 pieces\n")]:
+                              (["-hop", "1ticks", "-every", "1bars"],
+                               "Error: -hop 1ticks makes 16320 pieces; at most 10000 (raise it with -maxpieces N)\n")]:
             with self.subTest(args=args):
                 status, lines, err = self.split(args + [source])
                 self.assertEqual((status, lines, err), (1, [], message))
@@ -483,3 +485,55 @@ class Mistakes(TempDirTest):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+def long_silence():
+    """A 43-byte file that lasts 540,000,000 ticks (two text events at the largest delta, then the
+    end of its track): about 5.4e8 pieces of a tick, 562,500 of a second at 120 BPM."""
+    return smf(1, 480, track(meta(0x0FFFFFFF, 0x01), meta(0x0FFFFFFF, 0x01), eot(540000000 - 2 * 0x0FFFFFFF)))
+
+
+class Cap(TempDirTest):
+    """A split into more pieces than -maxpieces allows (10000 without it) is refused before
+    anything is written, the count found without making the pieces."""
+
+    def test_too_many_pieces_write_nothing(self):
+        source = self.write("long.mid", long_silence())
+        self.assertEqual(len(long_silence()), 43)
+        cap = "; at most %d (raise it with -maxpieces N)\n"
+        cases = [  # the options, the error
+            (["-every", "1ticks"], "Error: -every 1ticks makes 540000000 pieces" + cap % 10000),
+            (["-every", "1beats"], "Error: -every 1beats makes 1125000 pieces" + cap % 10000),
+            (["-every", "1bars"], "Error: -every 1bars makes 281250 pieces" + cap % 10000),
+            (["-every", "1s"], "Error: -every 1s makes 562500 pieces" + cap % 10000),
+            (["-every", "0:01"], "Error: -every 0:01 makes 562500 pieces" + cap % 10000),  # as written
+            (["-every", "1bars", "-to", "19200000", "-maxpieces", "9999"],
+             "Error: -every 1bars makes 10000 pieces" + cap % 9999),
+            (["-every", "8bars", "-hop", "1beats"], "Error: -hop 1beats makes 1125000 pieces" + cap % 10000),
+            (["-every", "1bars", "-maxpieces", "281249"], "Error: -every 1bars makes 281250 pieces" + cap % 281249),
+            (["-every", "1ticks", "-maxpieces", "0"],
+             "Error: -maxpieces needs a whole number of pieces (1 or more), not 0\n"),
+        ]
+        for options, error in cases:
+            for listing in ([], ["-list"]):
+                with self.subTest(options=options, listing=listing):
+                    args = listing + options + [source] + ([] if listing else [self.path("p-%d.mid")])
+                    started = time.monotonic()
+                    self.assertEqual(run(args), (1, b"", error))
+                    self.assertLess(time.monotonic() - started, 5)
+                    self.assertEqual(sorted(os.listdir(self.dir)), ["long.mid"])
+
+    def test_maxpieces_raises_the_cap(self):
+        source = self.write("long.mid", long_silence())
+        status, out, err = run(["-every", "54000000ticks", "-maxpieces", "10", source, self.path("p-%02d.mid")])
+        self.assertEqual((status, len(out.splitlines())), (0, 10), err)
+        self.assertEqual(run(["-every", "54000000ticks", "-maxpieces", "9", source, self.path("q-%d.mid")]),
+                         (1, b"", "Error: -every 54000000ticks makes 10 pieces; at most 9 (raise it with -maxpieces N)\n"))
+        for k in (1, 10):
+            status, _, _ = run(["-from", str((k - 1) * 54000000)] + (["-to", str(k * 54000000)] if k < 10 else [])
+                               + [source, self.path("single.mid")])
+            self.assertEqual(self.read("p-%02d.mid" % k), self.read("single.mid"))
+        self.assertEqual(len([n for n in os.listdir(self.dir) if n.startswith("p-")]), 10)
+        # As many pieces as the cap allows are listed.
+        status, out, err = run(["-list", "-every", "1bars", "-to", "19200000", source])
+        self.assertEqual((status, len(out.splitlines()), err), (0, 10000, ""))

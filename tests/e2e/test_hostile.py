@@ -11,6 +11,8 @@ import subprocess
 import time
 import unittest
 
+import mido
+
 from common import BINARY, TempDirTest, chunks, corpus_files, listing_tells_of_damage, midicsv_accepts
 from smfbuild import chunk, eot, ev, header, meta, smf, sysex, tempo, track, vlq
 
@@ -145,6 +147,51 @@ class Hostile(TempDirTest):
                     continue
                 listed = json.loads(p.stdout.decode("utf-8"))
                 self.assertEqual(p.returncode, 1 if listing_tells_of_damage(listed) else 0, listed["warnings"])
+
+
+class MissingTracks(TempDirTest):
+    """A header that promises tracks the file lacks: one line for a run of them, one for a single
+    track, status 0, and an output whose header counts exactly the chunks written (a stand-in
+    for each missing track that is written)."""
+
+    def test_a_run_of_missing_tracks_is_said_once(self):
+        notes = track(ev(0, 0x90, 60, 100), ev(96, 0x80, 60, 0), meta(0, 0x01, b"missing track"), eot())
+        forged = header(1, 65535, 96) + notes
+        self.assertEqual(len(forged), 51)
+        src = self.write("forged.mid", forged)
+        line = "Error: tracks 2 to 65535 are missing from the input\n"
+        cases = [  # the options, the outputs (None: a split), the error stream, the tracks written
+            ([], ["out.mid"], line, 65535),
+            (["-trks", "1,3"], ["out.mid"], line, 2),
+            (["-chns", "1", "-from", "10"], ["out.mid"], line + "warning: the cut holds no note\n", 65535),
+            (["-replace", "0,0,144"], ["out.mid"], line, 65535),
+            (["-trks", "1,65535", "-every", "48ticks"], ["p-1.mid", "p-2.mid"], line + "warning: piece 2 holds no note\n", 2),
+        ]
+        for options, outputs, err, written in cases:
+            with self.subTest(options=options):
+                target = self.path("p-%d.mid" if "-every" in options else "out.mid")
+                p = subprocess.run([BINARY] + options + [src, target], capture_output=True, timeout=60)
+                self.assertEqual((p.returncode, p.stderr.decode()), (0, err))
+                for name in outputs:
+                    data = self.read(name)
+                    self.assertEqual(int.from_bytes(data[10:12], "big"), written)
+                    tracks = chunks(data)[1:]
+                    self.assertEqual(len(tracks), written)
+                    self.assertEqual(set(tracks[1:]), {(b"MTrk", b"\x00\xff/\x00")})  # the stand-ins
+                    if written < 32768:  # (mido and midicsv read 65535 tracks as -1)
+                        self.assertEqual(len(mido.MidiFile(self.path(name)).tracks), written)
+                    os.remove(self.path(name))
+
+    def test_a_single_missing_track_keeps_its_line(self):
+        src = self.write("short.mid", header(1, 4, 96) + track(eot()) * 3)
+        p = subprocess.run([BINARY, src, self.path("out.mid")], capture_output=True, timeout=20)
+        self.assertEqual((p.returncode, p.stderr), (0, b"Error: track 4 is missing from the input\n"))
+        self.assertEqual(len(chunks(self.read("out.mid"))), 5)
+        # A patch of a missing track: the missing tracks before it are said before its error.
+        src = self.write("one.mid", header(1, 4, 96) + track(eot()))
+        p = subprocess.run([BINARY, "-replace", "2,0,0", src, self.path("out.mid")], capture_output=True, timeout=20)
+        self.assertEqual((p.returncode, p.stderr), (1, b"Error: track 2 is missing from the input\n"
+                                                       b"Error: track 2 has 0 bytes; location 0 is past its end\n"))
 
 
 class Bounds(TempDirTest):

@@ -201,6 +201,60 @@ static tracksnip::result expect_pieces_are_cuts(const std::filesystem::path& dir
   return r;
 }
 
+// The bytes of the file at path.
+static bytes file_bytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return bytes(std::istreambuf_iterator<char>(file), {});
+}
+
+// A split in memory gives what cut_pieces writes: the same lines and warnings, and each piece's
+// bytes those of its file; without a name pattern, the pieces are named by their numbers.
+TEST(Api, ASplitInMemoryIsTheSplitIntoFiles) {
+  char dir_template[] = "/tmp/tracksnip-test-XXXXXX";
+  std::filesystem::path dir = mkdtemp(dir_template);
+  bytes input = song();
+  std::ofstream(dir / "in.mid", std::ios::binary)
+      .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+  std::vector<std::vector<std::string>> cases = {
+      {"-every", "960ticks"},
+      {"-every", "2beats", "-chns", "10", "-trim"},
+      {"-every", "1bars", "-trks", "2", "-chase", "-restrike", "-from", "500"},
+      {"-every", "1s", "-hop", "0.5s"},  // each piece written whole, as its cut
+      {"-every", "100000ticks"},         // one piece, the cut
+      {"-every", "1ticks"},              // more than 10000 pieces
+      {"-every", "480ticks", "-maxpieces", "63"},
+      {"-every", "480ticks", "-replace", "1,0,0"},
+  };
+  for (const std::vector<std::string>& options : cases) {
+    tracksnip::options o = parse(options);
+    std::string pattern = (dir / "p%d.mid").string();
+    tracksnip::result files = tracksnip::cut_pieces(o, (dir / "in.mid").string(), pattern);
+    tracksnip::result held = tracksnip::split(o, input, pattern);
+    std::string shown = testing::PrintToString(options);
+    EXPECT_EQ(held.status, files.status) << shown;
+    EXPECT_EQ(held.out_text, files.out_text) << shown;
+    EXPECT_EQ(held.err_text, files.err_text) << shown;
+    EXPECT_DOUBLE_EQ(held.duration, files.duration) << shown;
+    ASSERT_EQ(held.pieces.size(), files.pieces.size()) << shown;
+    for (size_t k = 0; k < held.pieces.size(); k++) {
+      EXPECT_EQ(held.pieces[k].name, files.pieces[k].name) << shown;
+      EXPECT_EQ(held.pieces[k].seconds, files.pieces[k].seconds) << shown;
+      EXPECT_EQ(held.pieces[k].bytes, file_bytes(files.pieces[k].name)) << shown << " piece " << k + 1;
+      EXPECT_TRUE(files.pieces[k].bytes.empty());
+      std::filesystem::remove(files.pieces[k].name);
+    }
+    tracksnip::result numbered = tracksnip::split(o, input);
+    for (size_t k = 0; k < numbered.pieces.size(); k++) {
+      EXPECT_EQ(numbered.pieces[k].name, std::to_string(k + 1));
+      EXPECT_EQ(numbered.pieces[k].bytes, held.pieces[k].bytes);
+    }
+  }
+  EXPECT_EQ(tracksnip::split(parse({"-every", "1ticks"}), input).err_text,
+            "Error: -every 1ticks makes 30720 pieces; at most 10000 (raise it with -maxpieces N)\n");
+  EXPECT_EQ(tracksnip::split(parse({}), input).err_text, "Error: a split needs the pieces' length (-every)\n");
+  std::filesystem::remove_all(dir);
+}
+
 // Pieces whose chunks are several MiB, and the stand-ins of a track the input lacks, land in
 // their pieces as the cuts with the pieces' bounds write them.
 TEST(Api, LargePiecesAndMissingTracksAreTheCutsOfThePiecesBounds) {

@@ -93,10 +93,27 @@ TEST_F(Grid, PiecesThatReachAnEnd) {
   for (const auto& c : cases) EXPECT_EQ(grid.count_to(c.end), c.count) << c.end;
 }
 
+// The count, found by halving, is the pieces a walk over the boundaries meets before the end.
+TEST_F(Grid, TheCountIsThatOfAWalkOverTheBoundaries) {
+  map.mf_get_tempo_event(960, 1000000);  // the tempo halves at tick 960
+  std::vector<piece_grid> grids = {
+      grid_of(piece_unit::ticks, 7, 3),     grid_of(piece_unit::beats, 0.75, 0),
+      grid_of(piece_unit::seconds, 0.3, 0), grid_of(piece_unit::seconds, 1, 240, 250'000'000),
+      grid_of(piece_unit::bars, 1, 100),    piece_grid({5, 6, 900, 4000}, map, bars)};
+  for (size_t g = 0; g < grids.size(); g++)
+    for (int32_t end : {0, 3, 4, 10, 959, 960, 961, 3999, 4000, 4001, 20000}) {
+      int64_t walked = 1;
+      while (grids[g].boundary(walked) < end) walked++;
+      EXPECT_EQ(grids[g].count_to(end), walked) << "grid " << g << " end " << end;
+    }
+  EXPECT_EQ(grid_of(piece_unit::ticks, 1, 0).count_to(INT32_MAX), INT32_MAX);
+}
+
 TEST_F(Grid, UnitsTheFileGivesNoMeasureOf) {
-  EXPECT_EQ(fatal_message([&] { grid_of(piece_unit::seconds, 0.001, 0).count_to(100); }),
+  auto checked = [](const piece_grid& grid) { grid.check_lengths(grid.count_to(100)); };
+  EXPECT_EQ(fatal_message([&] { checked(grid_of(piece_unit::seconds, 0.001, 0)); }),
             (ended{"-every makes a piece shorter than one tick, at tick 0", -1}));
-  EXPECT_EQ(fatal_message([&] { grid_on(map, bars, 0, piece_unit::beats, 4, 0).count_to(100); }),
+  EXPECT_EQ(fatal_message([&] { checked(grid_on(map, bars, 0, piece_unit::beats, 4, 0)); }),
             (ended{"-every makes a piece shorter than one tick, at tick 0", -1}));
   EXPECT_EQ(fatal_message([&] { grid_on(map, bars, 0xE728, piece_unit::beats, 4, 0); }),
             (ended{"beat positions need a division in ticks per quarter note", -1}));

@@ -234,9 +234,8 @@ TEST(Run, MissingTracksBecomeEmptyTracks) {
     run_result r = run_tracksnip(options, in);
     ASSERT_EQ(r.status, 0) << r.err;
     // From tick 1 on, the track's note is struck before the cut.
-    EXPECT_EQ(r.err,
-              std::string("Error: track 2 is missing from the input\nError: track 3 is missing from the input\n") +
-                  (options.empty() ? "" : "warning: the cut holds no note\n"));
+    EXPECT_EQ(r.err, std::string("Error: tracks 2 to 3 are missing from the input\n") +
+                         (options.empty() ? "" : "warning: the cut holds no note\n"));
     std::vector<bytes> t = tracks_of(r.output);
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[1], eot);
@@ -359,7 +358,7 @@ TEST(Run, ALongGapIsBridgedByEveryWriter) {
     temp_file in(smf(1, 480, {eot, track, eot}));
     tracksnip::options split;
     split.channels = {1};
-    split.every = tracksnip::options::piece_length{tracksnip::options::piece_length::ticks, 536870912};
+    split.every = tracksnip::options::piece_length{tracksnip::options::piece_length::ticks, 536870912, 0, {}};
     std::filesystem::path dir = in.dir;
     tracksnip::result pieces = tracksnip::cut_pieces(split, in.path, (dir / "p-%d.mid").string());
     EXPECT_FALSE(pieces.error) << c.name;
