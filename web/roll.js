@@ -55,16 +55,31 @@ const tracksnipRoll = (() => {
       p.y = e.clientY;
       return p.matrixTransform(svg.getScreenCTM().inverse()).x;
     };
-    let first = null;
+    const within = (e) => Math.min(Math.max(toPicture(e), grid.bars[0].x), grid.end);
+    const band = svg.appendChild(document.createElementNS("http://www.w3.org/2000/svg", "rect"));
+    band.setAttribute("class", "dragged");
+    band.setAttribute("y", "0");
+    band.setAttribute("height", "100%");
+    band.setAttribute("visibility", "hidden");
+    let start = null;
     svg.addEventListener("pointerdown", (e) => {
-      first = barAt(grid, toPicture(e));
-      if (first !== null) svg.setPointerCapture(e.pointerId);
+      if (barAt(grid, toPicture(e)) === null) return;
+      start = within(e);
+      svg.setPointerCapture(e.pointerId);
+    });
+    svg.addEventListener("pointermove", (e) => {
+      if (start === null) return;
+      const x = within(e);
+      band.setAttribute("x", Math.min(start, x));
+      band.setAttribute("width", Math.abs(x - start));
+      band.setAttribute("visibility", "visible");
     });
     svg.addEventListener("pointerup", (e) => {
-      if (first === null) return;
-      const last = barAt(grid, Math.min(Math.max(toPicture(e), grid.bars[0].x), grid.end)) ?? first;
-      chosen(Math.min(first, last), Math.max(first, last));
-      first = null;
+      if (start === null) return;
+      const [a, b] = [barAt(grid, start), barAt(grid, within(e))];
+      start = null;
+      band.setAttribute("visibility", "hidden");
+      chosen(Math.min(a, b), Math.max(a, b));
     });
   }
 
