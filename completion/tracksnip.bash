@@ -7,7 +7,7 @@
 # Works in plain bash; uses bash-completion's _filedir when it is loaded.
 
 _tracksnip_value_options='-trks -notrks -chns -nochns -from -to -fromsec -tosec -frombeat -tobeat
-  -frombar -tobar -frommarker -tomarker -every -maxpieces -replace'
+  -frombar -tobar -frommarker -tomarker -every -hop -maxpieces -replace'
 _tracksnip_flag_options='-h --help -ver --version -list -json -chase -restrike -trim -nofiller'
 
 # Reads the JSON listing on standard input and prints "t<TAB>number<TAB>name" for each track,
@@ -181,7 +181,7 @@ _tracksnip() {
             fi
             return 0
             ;;
-        -every)
+        -every | -hop)
             # A number, then its unit; or minutes and seconds, which take none.
             if [[ $cur =~ ^[0-9]+(\.[0-9]*)?([a-z]*)$ ]]; then
                 local number=${cur%"${BASH_REMATCH[2]}"} unit

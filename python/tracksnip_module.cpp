@@ -5,15 +5,10 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -26,134 +21,126 @@ namespace py = pybind11;
 
 namespace {
 
-// A run that did not complete; pybind11 raises it as tracksnip.Error.
-struct run_failed : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-using bound = std::optional<std::variant<py::int_, py::float_>>;
 using replace_triple = std::optional<std::tuple<int, int, int>>;
 
-// The switches and exclusions of a cut, as the command line's -chase, -restrike, -trim,
-// -nofiller, -notrks and -nochns.
-struct cut_flags {
+// The keywords every cutting function takes.
+struct cut_keywords {
+  std::optional<py::iterable> tracks, channels, exclude_tracks, exclude_channels;
+  py::object start, end;
+  std::string unit;
+  std::optional<std::string> marker_start, marker_end;
+  replace_triple replace;
   bool chase, restrike, trim, nofiller;
-  std::optional<py::iterable> exclude_tracks, exclude_channels;
 };
 
-// An int that fits the 32-bit fields of the options; ValueError for one that does not.
-std::int32_t int32_of(py::handle value, const char* name) {
-  int overflow = 0;
-  long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
-  if (v == -1 && PyErr_Occurred()) throw py::error_already_set();
-  if (overflow != 0 || v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-    throw py::value_error(std::string(name) + " is out of range");
-  return static_cast<std::int32_t>(v);
+// Raises tracksnip.Error with message, and the place in the input it is about as its track (from
+// 1) and offset (the byte), each None where the error has none.
+[[noreturn]] void raise_error(const std::string& message, int track, std::optional<std::int64_t> offset) {
+  py::object type = py::module_::import("tracksnip").attr("Error");
+  py::object error = type(message);
+  error.attr("track") = track > 0 ? py::object(py::int_(track)) : py::none();
+  error.attr("offset") = offset ? py::object(py::int_(*offset)) : py::none();
+  PyErr_SetObject(type.ptr(), error.ptr());
+  throw py::error_already_set();
 }
 
-// The track or channel numbers of an iterable; TypeError for an item that is not an int.
-std::vector<int> numbers_of(const std::optional<py::iterable>& items, const char* name) {
-  std::vector<int> out;
-  if (!items) return out;
-  for (py::handle item : *items) {
+// The numbers of an iterable as the command line's list ("3,1,10"); TypeError for an item that
+// is not an int.
+std::string list_text(const py::iterable& items, const char* name) {
+  std::string text;
+  for (py::handle item : items) {
     if (!py::isinstance<py::int_>(item)) throw py::type_error(std::string(name) + " must hold ints");
-    out.push_back(int32_of(item, name));
+    if (!text.empty()) text += ',';
+    text += py::str(py::int_(py::reinterpret_borrow<py::object>(item))).cast<std::string>();
   }
-  return out;
+  return text;
 }
 
-// A bound in ticks: an int of 0 or more.
-std::int32_t ticks_of(const std::variant<py::int_, py::float_>& value, const char* name) {
-  if (!std::holds_alternative<py::int_>(value))
-    throw py::type_error(std::string(name) + " must be an int when unit is 'ticks'");
-  std::int32_t tick = int32_of(std::get<py::int_>(value), name);
-  if (tick < 0) throw py::value_error(std::string(name) + " must be 0 or more");
-  return tick;
+// A bound's option for its end in each unit, and the values it takes.
+struct bound_unit {
+  const char* unit;
+  const char *start_option, *end_option;
+  bool takes_float, takes_str;
+  const char* kinds;  // said when a value is none of them
+};
+constexpr bound_unit bound_units[] = {
+    {"ticks", "-from", "-to", false, false, "an int"},
+    {"seconds", "-fromsec", "-tosec", true, true, "an int, a float or a str such as \"1:30\""},
+    {"beats", "-frombeat", "-tobeat", true, false, "an int or a float"},
+    {"bars", "-frombar", "-tobar", false, true, "an int or a str such as \"9:3\""},
+};
+
+const bound_unit& unit_named(const std::string& unit) {
+  for (const bound_unit& u : bound_units)
+    if (unit == u.unit) return u;
+  throw py::value_error("unit must be 'ticks', 'seconds', 'beats' or 'bars', not '" + unit + "'");
 }
 
-// A bound in seconds or beats: an int or a float of 0 or more.
-double real_of(const std::variant<py::int_, py::float_>& value, const char* name) {
-  py::handle h = std::visit([](const auto& v) -> py::handle { return v; }, value);
-  double d = PyFloat_AsDouble(h.ptr());
-  if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
-  if (!(d >= 0)) throw py::value_error(std::string(name) + " must be 0 or more");
-  return d;
+// A bound's value as the command line's text: an int's digits, a float's decimal (that of its
+// shortest repr, so that 10.1 is 10.1 seconds), a str as it is; TypeError for a value the unit
+// does not take.
+std::string bound_text(const py::object& value, const bound_unit& unit, const char* name) {
+  bool is_int = py::isinstance<py::int_>(value), is_float = py::isinstance<py::float_>(value);
+  bool is_str = py::isinstance<py::str>(value);
+  if (!(is_int || (is_float && unit.takes_float) || (is_str && unit.takes_str)))
+    throw py::type_error(std::string(name) + " must be " + unit.kinds + " when unit is '" + unit.unit + "'");
+  if (is_str) return value.cast<std::string>();
+  if (is_int) return py::str(value).cast<std::string>();
+  py::object decimal = py::module_::import("decimal").attr("Decimal")(py::repr(value));
+  return decimal.attr("__format__")("f").cast<std::string>();
 }
 
-// A bound in seconds, exactly: an int as it is, a float as the decimal of its shortest repr
-// (10.1 is 10.1 seconds), an infinity as the latest time a bound holds; rounded down to the
-// nanosecond as parse_seconds rounds a text.
-tracksnip::bound::seconds seconds_of(const std::variant<py::int_, py::float_>& value, const char* name) {
-  double real = real_of(value, name);
-  if (std::isinf(real)) return {std::numeric_limits<std::int64_t>::max()};
-  py::object decimal =
-      std::holds_alternative<py::int_>(value)
-          ? py::str("{:d}").format(std::get<py::int_>(value))
-          : py::module_::import("decimal").attr("Decimal")(py::repr(py::float_(real))).attr("__format__")("f");
-  std::optional<tracksnip::bound::seconds> time = tracksnip::parse_seconds(decimal.cast<std::string>());
-  if (!time) throw py::value_error(std::string(name) + " must be a number of seconds");
-  return *time;
-}
-
-// One end in the unit.
-tracksnip::bound bound_of(const std::variant<py::int_, py::float_>& value, const std::string& unit, const char* name) {
-  if (unit == "ticks") return {tracksnip::bound::ticks{ticks_of(value, name)}};
-  if (unit == "seconds") return {seconds_of(value, name)};
-  return {tracksnip::bound::beats{real_of(value, name)}};
-}
-
-// The options that the keywords of every cutting function give, as the command line would:
-// tracks and channels counted from 1, the bounds in the unit, replace as (trk, loc, val).
-tracksnip::options make_options(const std::optional<py::iterable>& tracks, const std::optional<py::iterable>& channels,
-                                const bound& start, const bound& end, const std::string& unit,
-                                const replace_triple& replace, const cut_flags& flags) {
-  tracksnip::options o;
-  o.tracks = numbers_of(tracks, "tracks");
-  o.channels = numbers_of(channels, "channels");
-  o.exclude_tracks = numbers_of(flags.exclude_tracks, "exclude_tracks");
-  o.exclude_channels = numbers_of(flags.exclude_channels, "exclude_channels");
-  o.chase = flags.chase;
-  o.restrike = flags.restrike;
-  o.trim = flags.trim;
-  o.nofiller = flags.nofiller;
-  if (unit != "ticks" && unit != "seconds" && unit != "beats")
-    throw py::value_error("unit must be 'ticks', 'seconds' or 'beats', not '" + unit + "'");
-  if (start) o.start = bound_of(*start, unit, "start");
-  if (end) o.end = bound_of(*end, unit, "end");
-  if (replace) {
-    auto [trk, loc, val] = *replace;
-    o.replace = tracksnip::options::replace_request{trk, loc, val};
+// The options the keywords give, as the command line's options of the same meaning, read and
+// checked by the library as it reads the command line's (after those given, -every and -hop): its
+// refusal is a tracksnip.Error.
+tracksnip::options make_options(const cut_keywords& k, std::vector<tracksnip::given_option> given = {}) {
+  auto give = [&](const char* option, const std::string& value) { given.push_back({option, value}); };
+  if (k.tracks) give("-trks", list_text(*k.tracks, "tracks"));
+  if (k.exclude_tracks) give("-notrks", list_text(*k.exclude_tracks, "exclude_tracks"));
+  if (k.channels) give("-chns", list_text(*k.channels, "channels"));
+  if (k.exclude_channels) give("-nochns", list_text(*k.exclude_channels, "exclude_channels"));
+  const bound_unit& unit = unit_named(k.unit);
+  if (!k.start.is_none()) give(unit.start_option, bound_text(k.start, unit, "start"));
+  if (k.marker_start) give("-frommarker", *k.marker_start);
+  if (!k.end.is_none()) give(unit.end_option, bound_text(k.end, unit, "end"));
+  if (k.marker_end) give("-tomarker", *k.marker_end);
+  if (k.replace) {
+    auto [trk, loc, val] = *k.replace;
+    give("-replace", std::to_string(trk) + "," + std::to_string(loc) + "," + std::to_string(val));
   }
-  return o;
+  std::string error;
+  std::optional<tracksnip::options> o = tracksnip::read_options(given, error);
+  if (!o) raise_error(error, 0, std::nullopt);
+  o->chase = k.chase;
+  o->restrike = k.restrike;
+  o->trim = k.trim;
+  o->nofiller = k.nofiller;
+  return *o;
 }
 
 // Defines name(leading arguments..., *, tracks=None, channels=None, start=None, end=None,
-// unit="ticks", replace=None, chase=False, restrike=False, trim=False, nofiller=False,
-// exclude_tracks=None, exclude_channels=None): body gets the options the keywords make, then
-// the leading arguments. Every function that cuts takes its keywords from here.
+// unit="ticks", marker_start=None, marker_end=None, replace=None, chase=False, restrike=False,
+// trim=False, nofiller=False, exclude_tracks=None, exclude_channels=None): body gets the
+// keywords, then the leading arguments. Every function that cuts takes its keywords from here.
 template <class Result, class... Leading, class... LeadingArgs>
-void def_cutting(py::module_& m, const char* name, Result (*body)(const tracksnip::options&, Leading...),
-                 const char* doc, LeadingArgs... leading_args) {
+void def_cutting(py::module_& m, const char* name, Result (*body)(const cut_keywords&, Leading...), const char* doc,
+                 LeadingArgs... leading_args) {
   m.def(
       name,
       [body](Leading... leading, const std::optional<py::iterable>& tracks, const std::optional<py::iterable>& channels,
-             const bound& start, const bound& end, const std::string& unit, const replace_triple& replace, bool chase,
-             bool restrike, bool trim, bool nofiller, const std::optional<py::iterable>& exclude_tracks,
-             const std::optional<py::iterable>& exclude_channels) {
-        cut_flags flags{chase, restrike, trim, nofiller, exclude_tracks, exclude_channels};
-        return body(make_options(tracks, channels, start, end, unit, replace, flags), leading...);
+             const py::object& start, const py::object& end, const std::string& unit,
+             const std::optional<std::string>& marker_start, const std::optional<std::string>& marker_end,
+             const replace_triple& replace, bool chase, bool restrike, bool trim, bool nofiller,
+             const std::optional<py::iterable>& exclude_tracks, const std::optional<py::iterable>& exclude_channels) {
+        cut_keywords k{tracks,     channels, exclude_tracks, exclude_channels, start, end,     unit, marker_start,
+                       marker_end, replace,  chase,          restrike,         trim,  nofiller};
+        return body(k, leading...);
       },
       leading_args..., py::kw_only(), py::arg("tracks") = py::none(), py::arg("channels") = py::none(),
       py::arg("start") = py::none(), py::arg("end") = py::none(), py::arg("unit") = "ticks",
-      py::arg("replace") = py::none(), py::arg("chase") = false, py::arg("restrike") = false, py::arg("trim") = false,
-      py::arg("nofiller") = false, py::arg("exclude_tracks") = py::none(), py::arg("exclude_channels") = py::none(),
-      doc);
-}
-
-// A printed text as a Python message: without its last line end.
-std::string message_of(std::string text) {
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
+      py::arg("marker_start") = py::none(), py::arg("marker_end") = py::none(), py::arg("replace") = py::none(),
+      py::arg("chase") = false, py::arg("restrike") = false, py::arg("trim") = false, py::arg("nofiller") = false,
+      py::arg("exclude_tracks") = py::none(), py::arg("exclude_channels") = py::none(), doc);
 }
 
 // Lines as one Python message, one line end between them.
@@ -163,18 +150,14 @@ std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-// A run that did not complete raises tracksnip.Error with what it printed on the error stream:
-// its warnings, then its error's lines. Of a complete run, the warnings are given as one
-// tracksnip.Warning.
+// What the run printed beside its outcome (its warnings) is given as one tracksnip.Warning; a
+// run that did not complete then raises tracksnip.Error with its error.
 void report(const tracksnip::result& r) {
-  if (r.error) {
-    std::vector<std::string> lines = r.warnings;
-    lines.push_back(r.error->text);
-    throw run_failed(joined(lines));
+  if (!r.warnings.empty()) {
+    py::object warning = py::module_::import("tracksnip").attr("Warning");
+    if (PyErr_WarnEx(warning.ptr(), joined(r.warnings).c_str(), 1) < 0) throw py::error_already_set();
   }
-  if (r.warnings.empty()) return;
-  py::object warning = py::module_::import("tracksnip").attr("Warning");
-  if (PyErr_WarnEx(warning.ptr(), joined(r.warnings).c_str(), 1) < 0) throw py::error_already_set();
+  if (r.error) raise_error(r.error->message, r.error->track, r.error->offset);
 }
 
 // An input this small is cut in less time than handing the GIL to a waiting thread and taking it
@@ -182,7 +165,8 @@ void report(const tracksnip::result& r) {
 // batches of files), any limit from 2 to 32 KiB took a third off the time of releasing it always.
 constexpr std::size_t gil_release_size = 8192;
 
-py::bytes cut(const tracksnip::options& opts, const py::bytes& data) {
+py::bytes cut(const cut_keywords& k, const py::bytes& data) {
+  tracksnip::options opts = make_options(k);
   // The caller holds data, an immutable bytes object, for the whole call: its buffer stays put.
   std::string_view input = data;
   std::optional<py::gil_scoped_release> released;
@@ -193,7 +177,8 @@ py::bytes cut(const tracksnip::options& opts, const py::bytes& data) {
   return {reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size()};
 }
 
-double cut_file(const tracksnip::options& opts, const std::filesystem::path& src, const std::filesystem::path& dst) {
+double cut_file(const cut_keywords& k, const std::filesystem::path& src, const std::filesystem::path& dst) {
+  tracksnip::options opts = make_options(k);
   tracksnip::result r;
   {
     py::gil_scoped_release released;
@@ -203,16 +188,16 @@ double cut_file(const tracksnip::options& opts, const std::filesystem::path& src
   return r.duration;
 }
 
-// The cut in pieces of every (as -every: "10s", "1:30", "8bars", "16beats", "1920ticks") from the
-// file src into the files that pattern names with its one %d (or %03d) for the piece number.
-// Returns a list of (file name, seconds), one per piece, as the program prints them; what it
-// printed on the error stream beside them is issued as a tracksnip.Warning.
-py::list cut_pieces(const tracksnip::options& base, const std::filesystem::path& src,
-                    const std::filesystem::path& pattern, const std::string& every) {
-  tracksnip::options opts = base;
-  std::string error;
-  opts.every = tracksnip::parse_piece_length(every, error);
-  if (!opts.every) throw py::value_error(message_of(error));
+// The cut in pieces of every (as -every: "10s", "1:30", "8bars", "16beats", "1920ticks",
+// "marker"), a piece starting every hop when it is given (as -hop), from the file src into the
+// files that pattern names with its one %d (or %03d) for the piece number. Returns a list of
+// (file name, seconds), one per piece, as the program prints them; what it printed on the error
+// stream beside them is issued as a tracksnip.Warning.
+py::list cut_pieces(const cut_keywords& k, const std::filesystem::path& src, const std::filesystem::path& pattern,
+                    const std::string& every, const std::optional<std::string>& hop) {
+  std::vector<tracksnip::given_option> lengths{{"-every", every}};
+  if (hop) lengths.push_back({"-hop", *hop});
+  tracksnip::options opts = make_options(k, lengths);
   tracksnip::result r;
   {
     py::gil_scoped_release released;
@@ -224,15 +209,14 @@ py::list cut_pieces(const tracksnip::options& base, const std::filesystem::path&
   return pieces;
 }
 
-// The same split of a MIDI file held in memory, nothing written: a list of (name, seconds, bytes),
-// one per piece, each piece's bytes those cut_pieces writes into its file; the names from
-// pattern as cut_pieces makes them, or without one the piece numbers ("1", "2", ...).
-py::list pieces(const tracksnip::options& base, const py::bytes& data, const std::string& every,
-                const std::optional<std::string>& pattern) {
-  tracksnip::options opts = base;
-  std::string error;
-  opts.every = tracksnip::parse_piece_length(every, error);
-  if (!opts.every) throw py::value_error(message_of(error));
+// The same split of a MIDI file held in memory (with hop, as cut_pieces), nothing written: a
+// list of (name, seconds, bytes), one per piece, each piece's bytes those cut_pieces writes into
+// its file; the names from pattern as cut_pieces makes them, or without one the piece numbers.
+py::list pieces(const cut_keywords& k, const py::bytes& data, const std::string& every,
+                const std::optional<std::string>& pattern, const std::optional<std::string>& hop) {
+  std::vector<tracksnip::given_option> lengths{{"-every", every}};
+  if (hop) lengths.push_back({"-hop", *hop});
+  tracksnip::options opts = make_options(k, lengths);
   std::string_view input = data;
   tracksnip::result r;
   {
@@ -248,15 +232,21 @@ py::list pieces(const tracksnip::options& base, const py::bytes& data, const std
   return out;
 }
 
-// The JSON listing as a dict: of the file, or with a cut's keywords of what that cut would
-// write. A damaged file is listed as far as it reads (its warnings say why); a file that is no
-// MIDI file, or a cut that fails, raises tracksnip.Error.
-py::object listing(const tracksnip::options& opts, const py::bytes& data) {
-  std::string_view input = data;
+// The JSON listing as a dict: of the file's bytes or of the file named so (whose name the
+// listing gives), or with a cut's keywords of what that cut would write. A damaged file is
+// listed as far as it reads (its warnings say why); a file that is no MIDI file, or a cut that
+// fails, raises tracksnip.Error.
+py::object listing(const cut_keywords& k, const std::variant<py::bytes, std::filesystem::path>& data) {
+  tracksnip::options opts = make_options(k);
   tracksnip::result r;
-  {
+  if (const py::bytes* bytes = std::get_if<py::bytes>(&data)) {
+    std::string_view input = *bytes;
     py::gil_scoped_release released;
     r = tracksnip::list(opts, {reinterpret_cast<const std::uint8_t*>(input.data()), input.size()}, true);
+  } else {
+    std::string name = std::get<std::filesystem::path>(data).string();
+    py::gil_scoped_release released;
+    r = tracksnip::list_file(opts, name, true);
   }
   if (r.error) report(r);
   return py::module_::import("json").attr("loads")(r.out_text);
@@ -270,8 +260,16 @@ PYBIND11_MODULE(tracksnip, m) {
       "program does. The GIL is released during a cut (for cut, of an input of 8 KiB or more), so "
       "threads cut several files at once.";
   m.attr("__version__") = TRACKSNIP_VERSION;
-  py::register_exception<run_failed>(m, "Error", PyExc_Exception);
-  m.attr("Error").attr("__doc__") = "A cut that did not complete; the message is the program's.";
+  py::dict error_place;  // an Error says no place in the input unless it is given one
+  error_place["track"] = py::none();
+  error_place["offset"] = py::none();
+  PyObject* error = PyErr_NewExceptionWithDoc(
+      "tracksnip.Error",
+      "A mistake in the options, or a run that did not complete; the message is the program's, without\n"
+      "\"Error: \". track (from 1) and offset (the byte) say where in the input it lies, or are None.",
+      PyExc_Exception, error_place.ptr());
+  if (!error) throw py::error_already_set();
+  m.attr("Error") = py::reinterpret_steal<py::object>(error);
   PyObject* warning = PyErr_NewExceptionWithDoc(
       "tracksnip.Warning", "What a complete cut printed beside its duration (the program's warnings).",
       PyExc_UserWarning, nullptr);
@@ -282,9 +280,12 @@ PYBIND11_MODULE(tracksnip, m) {
               "The cut of a MIDI file held in memory; returns the output file's bytes.\n\n"
               "tracks, channels: iterables of numbers counted from 1 (as -trks, -chns); all when None.\n"
               "start, end: the interval's bounds in unit, \"ticks\" (ints, as -from, -to), \"seconds\"\n"
-              "(as -fromsec, -tosec) or \"beats\" (quarter notes, as -frombeat, -tobeat).\n"
+              "(also \"1:30\", as -fromsec, -tosec), \"beats\" (quarter notes, as -frombeat, -tobeat)\n"
+              "or \"bars\" (a bar from 1 or \"9:3\" for bar 9 beat 3, as -frombar, -tobar).\n"
+              "marker_start, marker_end: a bound at a marker, by its text (as -frommarker, -tomarker).\n"
               "replace: (trk, loc, val), copy the tracks but set byte loc of track trk (from 0).\n"
-              "Raises tracksnip.Error with the program's message when the cut fails.",
+              "Raises tracksnip.Error with the program's message for a mistake in the keywords, which\n"
+              "names the option that says the same, and when the cut fails.",
               py::arg("data"));
   def_cutting(m, "cut_file", &cut_file,
               "The cut from the file src into the file dst, as the program runs it (\"-\" is standard\n"
@@ -293,19 +294,21 @@ PYBIND11_MODULE(tracksnip, m) {
               py::arg("src"), py::arg("dst"));
   def_cutting(m, "cut_pieces", &cut_pieces,
               "The cut in consecutive pieces of every (\"10s\", \"1:30\", \"8bars\", \"16beats\",\n"
-              "\"1920ticks\"), from the file src into the files that pattern names with its one %d or\n"
-              "%0Nd for the piece number (as tracksnip -every). Each piece is the cut with the same\n"
-              "keywords and the piece's bounds. Returns a list of (file name, length in seconds).\n"
-              "ValueError for a length -every refuses; failures raise tracksnip.Error.",
-              py::arg("src"), py::arg("pattern"), py::arg("every"));
+              "\"1920ticks\", \"marker\"), from the file src into the files that pattern names with its\n"
+              "one %d or %0Nd for the piece number (as tracksnip -every); with hop, a piece starts every\n"
+              "hop (as -hop). Each piece is the cut with the same keywords and the piece's bounds.\n"
+              "Returns a list of (file name, length in seconds); mistakes and failures raise\n"
+              "tracksnip.Error.",
+              py::arg("src"), py::arg("pattern"), py::arg("every"), py::arg("hop") = py::none());
   def_cutting(m, "pieces", &pieces,
               "The same split of a MIDI file held in memory, nothing written: a list of (name, length in\n"
               "seconds, bytes), one per piece, each piece's bytes the file cut_pieces writes for it. The\n"
-              "names come from pattern as cut_pieces makes them, or without one are the piece numbers.\n"
-              "ValueError for a length -every refuses; failures raise tracksnip.Error.",
-              py::arg("data"), py::arg("every"), py::arg("pattern") = py::none());
+              "names come from pattern as cut_pieces makes them, or without one are the piece numbers;\n"
+              "hop as cut_pieces takes it. Mistakes and failures raise tracksnip.Error.",
+              py::arg("data"), py::arg("every"), py::arg("pattern") = py::none(), py::arg("hop") = py::none());
   def_cutting(m, "listing", &listing,
-              "The listing of a MIDI file held in memory, as the dict of tracksnip -list -json (its\n"
-              "keys are in the manual); with a cut's keywords, the listing of what that cut writes.",
+              "The listing of a MIDI file, its bytes or its name (a str or an os.PathLike), as the dict\n"
+              "of tracksnip -list -json (its keys are in the manual); with a cut's keywords, the\n"
+              "listing of what that cut writes.",
               py::arg("data"));
 }

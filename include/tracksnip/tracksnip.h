@@ -167,9 +167,16 @@ result cut_pieces(const options& opts, const std::string& in, const std::string&
 // bytes cut_pieces writes into that piece's file, its name from name_pattern as cut_pieces names
 // it, or without one the piece number ("1", "2", ...). out_text has the same lines.
 result split(const options& opts, std::span<const std::uint8_t> input, const std::string& name_pattern = "");
-// A length for options.every as -every reads it (10s, 1:30, 8bars, 16beats, 1920ticks); for a
-// text it refuses, std::nullopt, with the message -every gives in error.
-std::optional<options::piece_length> parse_piece_length(const std::string& text, std::string& error);
+// One option as the command line gives it: its name and its value's text ("-chns", "1,10").
+struct given_option {
+  std::string name, value;
+};
+// The options that these give (any of -trks, -notrks, -chns, -nochns, the bounds, -replace,
+// -every and -hop; the switches are set on the result), each value read and checked as the
+// command line reads it, then all together as it checks them (one bound for each end, -hop only
+// with -every). For a mistake, std::nullopt and the command line's message, without "Error: ",
+// in error.
+std::optional<options> read_options(const std::vector<given_option>& given, std::string& error);
 // A time as -fromsec and -tosec read it, exactly: a decimal number of seconds (10.1) or minutes
 // and seconds, m:ss or h:mm:ss with a decimal fraction (1:30, 0:01:30.25); std::nullopt for a
 // text not so written. A time is rounded down, to the nanosecond and to at most INT64_MAX

@@ -1,5 +1,6 @@
 """The module's surface: its version is the program's, its exception classes, keywords that say
-the same thing, and arguments refused with TypeError or ValueError before any cut begins."""
+the same thing, and arguments of the wrong type refused with TypeError or ValueError before any
+cut begins (the values the command line refuses are in test_refusals)."""
 import os
 
 import pytest
@@ -22,7 +23,9 @@ def test_version_and_classes():
 
 @pytest.mark.parametrize("keywords, same", [
     ({"unit": "seconds"}, {}),  # a unit without a bound leaves the copy verbatim
-    ({"unit": "beats", "tracks": [], "channels": ()}, {}),
+    ({"unit": "bars", "marker_end": None}, {}),
+    ({"start": 3, "end": "4", "unit": "bars"}, {"start": "3", "end": 4, "unit": "bars"}),
+    ({"start": "1:30", "unit": "seconds"}, {"start": 90, "unit": "seconds"}),
     ({"start": 1, "end": 3, "unit": "seconds"}, {"start": 1.0, "end": 3.0, "unit": "seconds"}),
     ({"channels": (c for c in (10, 1))}, {"channels": [1, 10]}),
 ])
@@ -32,16 +35,16 @@ def test_keywords_that_say_the_same(keywords, same):
 
 
 @pytest.mark.parametrize("keywords, refusal", [
-    ({"unit": "bars"}, ValueError),
+    ({"unit": "bar"}, ValueError),
     ({"unit": "Seconds", "start": 1}, ValueError),
     ({"start": 1.5}, TypeError),  # ticks are ints
     ({"end": "10"}, TypeError),
-    ({"start": "1", "unit": "seconds"}, TypeError),
+    ({"start": "1", "unit": "beats"}, TypeError),
+    ({"start": 1.5, "unit": "bars"}, TypeError),
+    ({"marker_start": 3}, TypeError),
     ({"tracks": 1}, TypeError),
     ({"tracks": "12"}, TypeError),
     ({"channels": [1.0]}, TypeError),
-    ({"channels": [2 ** 31]}, ValueError),
-    ({"start": -2 ** 31 - 1}, ValueError),
     ({"replace": (1, 2)}, TypeError),
     ({"replace": (0, 0, "x")}, TypeError),
     ({"colour": 1}, TypeError),

@@ -1,6 +1,6 @@
 """tracksnip.cut against the program: for every option set and every corpus file, the same
-output bytes, or a tracksnip.Error with the program's message where the program fails, and the
-program's other printed texts as tracksnip.Warnings."""
+output bytes, or a tracksnip.Error with the program's message and the place it prints where the
+program fails, and the program's other printed texts as tracksnip.Warnings."""
 import pytest
 
 import tracksnip
@@ -12,10 +12,9 @@ def test_cut_equals_the_program(option_set, tmp_path):
     keywords, args = option_set
     differ = []
     for src in corpus_files():
-        complete, output, message, _ = cli_outcome(args, src, str(tmp_path / "out.mid"))
-        message = message.replace("  in %s," % src, "  in the input,")  # bytes have no file name
+        want = cli_outcome(args, src, str(tmp_path / "out.mid"))[:4]
         data = read(src)
         got = module_outcome(lambda: tracksnip.cut(data, **keywords))
-        if got != (complete, output, message):
-            differ.append((src, got[0], got[2], complete, message))
+        if got != want:
+            differ.append((src, got[0], got[2:], want[0], want[2:]))
     assert differ == []

@@ -1,6 +1,6 @@
 """tracksnip.cut_file against the program: from file to file over the corpus, the same output
-file (or the same earlier file left in place), the same duration and messages; the failures
-to open a file raise tracksnip.Error with the program's message; and bounds in seconds are the
+file (or the same earlier file left in place), the same duration, messages and errors' places;
+the failures to open a file raise tracksnip.Error with the program's message; and bounds in seconds are the
 decimals given."""
 import pathlib
 import sys
@@ -8,7 +8,7 @@ import sys
 import pytest
 
 import tracksnip
-from conftest import OPTION_SETS, cli_outcome, corpus_files, module_outcome, option_id, run_cli
+from conftest import OPTION_SETS, cli_outcome, corpus_files, error_of, module_outcome, option_id, run_cli
 
 SOME_SETS = OPTION_SETS[::4]
 
@@ -21,13 +21,13 @@ def test_cut_file_writes_what_the_program_writes(option_set, tmp_path):
     for src in corpus_files():
         for dst in (cli_dst, module_dst):
             dst.write_bytes(b"an earlier output")
-        complete, _, message, duration = cli_outcome(args, src, str(cli_dst))
-        done, seconds, said = module_outcome(
+        complete, _, said, error, duration = cli_outcome(args, src, str(cli_dst))
+        done, seconds, warned, raised = module_outcome(
             lambda: tracksnip.cut_file(pathlib.Path(src), module_dst, **keywords))
-        want = (complete, duration, message, cli_dst.read_bytes())
-        got = (done, None if seconds is None else "%f\n" % seconds, said, module_dst.read_bytes())
+        want = (complete, duration, said, error, cli_dst.read_bytes())
+        got = (done, None if seconds is None else "%f\n" % seconds, warned, raised, module_dst.read_bytes())
         if got != want:
-            differ.append((src, got[:3], want[:3]))
+            differ.append((src, got[:4], want[:4]))
     assert differ == []
 
 
@@ -43,7 +43,8 @@ def test_file_failures_raise_the_programs_message(src, dst, tmp_path):
     assert status != 0
     with pytest.raises(tracksnip.Error) as raised:
         tracksnip.cut_file(src, dst)
-    assert str(raised.value) == (err or out).removesuffix("\n")
+    e = raised.value
+    assert ((str(e), e.track, e.offset), []) == error_of((err or out).splitlines())
     assert not pathlib.Path(dst).exists()
 
 

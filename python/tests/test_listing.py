@@ -1,6 +1,7 @@
-"""tracksnip.listing against the program's -list -json, and the keywords of the options the
+"""tracksnip.listing against the program's -list -json, of bytes and of a file name, and the keywords of the options the
 program gained with it (chase, restrike, trim, nofiller, exclusions) against their options."""
 import json
+import pathlib
 
 import pytest
 
@@ -27,6 +28,17 @@ def test_listing_equals_the_programs_json(tmp_path):
     assert differ == []
 
 
+def test_listing_of_a_file_name(tmp_path):
+    src = [f for f in corpus_files() if f.endswith("test-all-gm-percussion.mid")][0]
+    want = json.loads(run_cli(["-list", "-json", src])[1])
+    assert tracksnip.listing(src) == tracksnip.listing(pathlib.Path(src)) == want
+    assert want["file"] == src
+    absent = str(tmp_path / "absent.mid")
+    with pytest.raises(tracksnip.Error) as raised:
+        tracksnip.listing(absent)
+    assert str(raised.value) == "cannot open input file %s: No such file or directory" % absent
+
+
 def test_a_dry_run_listing():
     src = [f for f in corpus_files() if f.endswith("test-all-gm-percussion.mid")][0]
     listed = tracksnip.listing(read(src), channels=[10])
@@ -42,7 +54,7 @@ def test_a_dry_run_listing():
 ])
 def test_new_keywords_equal_their_options(keywords, args, tmp_path):
     for src in corpus_files()[:60]:
-        complete, output, _, _ = cli_outcome(args, src, str(tmp_path / "out.mid"))
+        complete, output, *_ = cli_outcome(args, src, str(tmp_path / "out.mid"))
         try:
             got = tracksnip.cut(read(src), **keywords)
         except tracksnip.Error:

@@ -173,13 +173,4 @@ options::piece_length piece_length_value(const std::string& text, const std::str
   return piece;
 }
 
-std::optional<options::piece_length> parse_piece_length(const std::string& text, std::string& error) {
-  try {
-    return piece_length_value(text);
-  } catch (const bad_value& bad) {
-    error = "Error: " + bad.text;
-    return std::nullopt;
-  }
-}
-
 }  // namespace tracksnip

@@ -6,10 +6,10 @@
 #include "cli/options.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "api/given_options.h"
 #include "api/option_values.h"
 #include "cli/help.h"
 
@@ -25,63 +25,6 @@ int getarg(const char* name, int argc, char** argv) {
 static bool present(const char* name, int argc, char** argv) { return getarg(name, argc, argv) >= 0; }
 
 namespace {
-
-// The bounds as given, each option's last value; check_one_bound leaves at most one an end.
-struct given_bounds {
-  std::optional<int32_t> from, to;
-  std::optional<bound::seconds> fromsec, tosec;
-  std::optional<float> frombeat, tobeat;
-  std::optional<bound::bar> frombar, tobar;
-  std::optional<std::string> frommarker, tomarker;
-
-  // One end's bound, from whichever option gave it.
-  std::optional<bound> resolve(bool start) const {
-    const auto& sec = start ? fromsec : tosec;
-    const auto& beat = start ? frombeat : tobeat;
-    const auto& tick = start ? from : to;
-    const auto& bar = start ? frombar : tobar;
-    const auto& mark = start ? frommarker : tomarker;
-    if (bar) return bound{*bar};
-    if (mark) return bound{bound::marker_name{*mark}};
-    if (sec) return bound{*sec};
-    if (beat) return bound{bound::beats{*beat}};
-    if (tick) return bound{bound::ticks{*tick}};
-    return std::nullopt;
-  }
-};
-
-void set_option(options& o, given_bounds& b, const std::string& name, const std::string& value) {
-  const char* n = name.c_str();
-  if (name == "-trks") {
-    o.tracks = number_list(n, value);
-  } else if (name == "-notrks") {
-    o.exclude_tracks = number_list(n, value);
-  } else if (name == "-chns") {
-    o.channels = channel_list(n, value);
-  } else if (name == "-nochns") {
-    o.exclude_channels = channel_list(n, value);
-  } else if (name == "-from" || name == "-to") {
-    (name == "-from" ? b.from : b.to) = ticks(n, value);
-  } else if (name == "-fromsec" || name == "-tosec") {
-    (name == "-fromsec" ? b.fromsec : b.tosec) = seconds(n, value);
-  } else if (name == "-frombeat" || name == "-tobeat") {
-    (name == "-frombeat" ? b.frombeat : b.tobeat) = decimal(n, value);
-  } else if (name == "-frombar" || name == "-tobar") {
-    (name == "-frombar" ? b.frombar : b.tobar) = bar_position(n, value);
-  } else if (name == "-frommarker" || name == "-tomarker") {
-    (name == "-frommarker" ? b.frommarker : b.tomarker) = value;
-  } else if (name == "-replace") {
-    options::replace_request q;
-    if (std::sscanf(value.c_str(), "%d,%d,%d", &q.trk, &q.loc, &q.val) != 3) refuse("-replace needs trk,loc,val");
-    o.replace = q;
-  } else if (name == "-every") {
-    o.every = piece_length_value(value);
-  } else if (name == "-hop") {
-    o.hop = piece_length_value(value, name);
-  } else if (name == "-maxpieces") {
-    o.max_pieces = piece_count(n, value);
-  }
-}
 
 // Every option the command line takes: whether a value follows it, and for a switch of the
 // options the member it sets.
@@ -155,19 +98,6 @@ size_t edit_distance(const std::string& a, const std::string& b) {
   refuse("unknown option " + arg + (nearest ? std::string(" (did you mean ") + nearest + "?)" : ""));
 }
 
-// Each end takes one bound: two options for one end would leave a guess at which one is meant
-// (the same option again just wins, as any option does). The given options are the names in
-// command-line order.
-void check_one_bound(const std::vector<std::string>& given, const char* const (&names)[5]) {
-  std::vector<std::string> used;
-  for (const std::string& g : given)
-    for (const char* n : names)
-      if (g == n && std::find(used.begin(), used.end(), g) == used.end()) used.push_back(g);
-  if (used.size() > 1)
-    refuse(std::string("give one ") + (names[0][1] == 'f' ? "start" : "end") + " bound, not both " + used[0] + " and " +
-           used[1]);
-}
-
 // Sets the switch o (-list and -json choose the mode).
 void set_switch(parse_result& r, const command_option& o) {
   if (o.member != nullptr)
@@ -203,8 +133,7 @@ parse_result parse_command_line(int argc, char** argv) {
   bool list = false;
   for (int k = 1; k < argc - 1; k++) list = list || std::string(argv[k]) == "-list";
   int files = list ? argc - 1 : argc - 2;  // where the file names begin
-  std::vector<std::string> given;
-  given_bounds bounds;
+  option_reader reader;
   try {
     for (int k = 1; k < files; k++) {
       std::string arg = argv[k];
@@ -219,18 +148,11 @@ parse_result parse_command_line(int argc, char** argv) {
         refuse(arg + " needs a value, or the " +
                (list ? "input file is missing (the last argument is the input)"
                      : "output file is missing (the last two arguments are the input and the output)"));
-      set_option(r.opts, bounds, arg, argv[++k]);
-      given.push_back(arg);
+      reader.read_value(r.opts, arg, argv[++k]);
     }
     if (r.json && !r.list) refuse("-json goes with -list");
-    if (r.opts.hop && !r.opts.every) refuse("-hop goes with -every");
     if (r.opts.every && r.json) refuse("-list -every lists the pieces as text: give -json without -every");
-    static const char* const starts[5] = {"-from", "-fromsec", "-frombeat", "-frombar", "-frommarker"};
-    static const char* const ends[5] = {"-to", "-tosec", "-tobeat", "-tobar", "-tomarker"};
-    check_one_bound(given, starts);
-    check_one_bound(given, ends);
-    r.opts.start = bounds.resolve(true);
-    r.opts.end = bounds.resolve(false);
+    reader.finish(r.opts);
   } catch (const bad_value& bad) {
     r.err_text = "Error: " + bad.text + "\n";
     return r;

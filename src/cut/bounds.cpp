@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,20 +34,21 @@ static std::vector<const marker*> named(const file_survey& survey, std::string_v
   return exact.empty() ? any_case : exact;
 }
 
-// The markers as the error lists them: each text once, in time order, with its count where repeated.
+// The markers as the error lists them: each text once, in time order, with its count where
+// repeated, the first 20 texts of them and how many more there are.
 static std::string marker_list(const file_survey& survey) {
-  std::vector<std::pair<std::string, int>> texts;
-  for (const marker& m : survey.markers) {
-    auto seen = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.first == m.text; });
-    if (seen == texts.end())
-      texts.emplace_back(m.text, 1);
-    else
-      seen->second++;
-  }
+  constexpr size_t shown_texts = 20;
+  std::vector<std::string_view> order;
+  std::unordered_map<std::string_view, int> counts;
+  for (const marker& m : survey.markers)
+    if (counts[m.text]++ == 0) order.push_back(m.text);
   std::string list;
-  for (const auto& [text, count] : texts)
-    list += (list.empty() ? "\"" : ", \"") + shown_in_message(text) + "\"" +
+  for (size_t i = 0; i < order.size() && i < shown_texts; i++) {
+    int count = counts[order[i]];
+    list += (list.empty() ? "\"" : ", \"") + shown_in_message(order[i]) + "\"" +
             (count > 1 ? " (" + std::to_string(count) + " times)" : "");
+  }
+  if (order.size() > shown_texts) list += " and " + std::to_string(order.size() - shown_texts) + " more";
   return list;
 }
 

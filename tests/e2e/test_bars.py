@@ -122,6 +122,10 @@ class Bars(TempDirTest):
                                             '(2 times), "Br\u00fccke", "Outro")\n'))
         status, _, err = run(["-tomarker", "x", self.write("plain.mid", song([])), self.path("out.mid")])
         self.assertEqual((status, err), (1, 'Error: no marker "x" in the file (it has none)\n'))
+        many = smf(1, 480, track(*[meta(10, 0x06, b"M%d" % k) for k in range(20000)], eot()))
+        status, _, err = run(["-tomarker", "x", self.write("many.mid", many), self.path("out.mid")])
+        listed = ", ".join('"M%d"' % k for k in range(20))
+        self.assertEqual((status, err), (1, 'Error: no marker "x" in the file (markers: %s and 19980 more)\n' % listed))
 
     def test_markers_as_musicians_name_them(self):
         """Exact text first, then without regard to case; NAME#N for the N-th of those named NAME,
