@@ -1,19 +1,23 @@
-// The library's entry points as plain C functions for the page's JavaScript: a request built up
-// option by option, then a listing, a cut or a split between files of the module's in-memory
-// file system, as the command line runs them, and an outcome that the page reads field by field.
+// The library's entry points as plain C functions for the page's JavaScript: a request given the
+// command line's options, then a listing, a cut or a split between files of the module's
+// in-memory file system, as the command line runs them, and an outcome that the page reads
+// field by field.
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tracksnip/tracksnip.h"
 
-using tracksnip::bound;
 using tracksnip::options;
 using tracksnip::result;
 
-// The options of one run, and the reason the last value given was refused.
+// The options of one run as the command line gives them, the switches apart, then as read; and
+// the reason they were refused.
 struct ts_request {
+  std::vector<tracksnip::given_option> given;
   options opts;
   std::string refusal;
 };
@@ -27,40 +31,25 @@ EMSCRIPTEN_KEEPALIVE void ts_start() { umask(022); }
 EMSCRIPTEN_KEEPALIVE ts_request* ts_request_new() { return new ts_request; }
 EMSCRIPTEN_KEEPALIVE void ts_request_free(ts_request* q) { delete q; }
 
-EMSCRIPTEN_KEEPALIVE void ts_request_track(ts_request* q, int track) { q->opts.tracks.push_back(track); }
-EMSCRIPTEN_KEEPALIVE void ts_request_channel(ts_request* q, int channel) { q->opts.channels.push_back(channel); }
-
-// -frombar N and -tobar N, whole bars.
-EMSCRIPTEN_KEEPALIVE void ts_request_from_bar(ts_request* q, int bar) { q->opts.start = bound{bound::bar{bar, 0.0}}; }
-EMSCRIPTEN_KEEPALIVE void ts_request_to_bar(ts_request* q, int bar) { q->opts.end = bound{bound::bar{bar, 0.0}}; }
-
-// -fromsec and -tosec as typed: 1 when the text is a time, else 0 and nothing set.
-EMSCRIPTEN_KEEPALIVE int ts_request_from_time(ts_request* q, const char* text) {
-  auto at = tracksnip::parse_seconds(text);
-  if (at) q->opts.start = bound{*at};
-  return at ? 1 : 0;
-}
-EMSCRIPTEN_KEEPALIVE int ts_request_to_time(ts_request* q, const char* text) {
-  auto at = tracksnip::parse_seconds(text);
-  if (at) q->opts.end = bound{*at};
-  return at ? 1 : 0;
+// One option with its value, as on the command line: "-chns", "1,10".
+EMSCRIPTEN_KEEPALIVE void ts_request_give(ts_request* q, const char* name, const char* value) {
+  q->given.push_back({name, value});
 }
 
-// -every LEN: 1 when the length is one, else 0 and ts_request_refusal says why.
-EMSCRIPTEN_KEEPALIVE int ts_request_every(ts_request* q, const char* text) {
+// The options given, read as the command line reads them, with -chase, -restrike, -trim and
+// -nofiller as set: 1, or 0 and ts_request_refusal says why (the command line's message).
+EMSCRIPTEN_KEEPALIVE int ts_request_read(ts_request* q, int chase, int restrike, int trim, int nofiller) {
   q->refusal.clear();
-  auto length = tracksnip::parse_piece_length(text, q->refusal);
-  if (length) q->opts.every = *length;
-  return length ? 1 : 0;
-}
-EMSCRIPTEN_KEEPALIVE const char* ts_request_refusal(const ts_request* q) { return q->refusal.c_str(); }
-
-EMSCRIPTEN_KEEPALIVE void ts_request_sound(ts_request* q, int chase, int restrike, int trim, int nofiller) {
+  std::optional<options> read = tracksnip::read_options(q->given, q->refusal);
+  if (!read) return 0;
+  q->opts = *read;
   q->opts.chase = chase != 0;
   q->opts.restrike = restrike != 0;
   q->opts.trim = trim != 0;
   q->opts.nofiller = nofiller != 0;
+  return 1;
 }
+EMSCRIPTEN_KEEPALIVE const char* ts_request_refusal(const ts_request* q) { return q->refusal.c_str(); }
 
 // tracksnip -list [-json] [options] in
 EMSCRIPTEN_KEEPALIVE result* ts_list(const ts_request* q, const char* in, int json) {

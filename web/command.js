@@ -1,5 +1,6 @@
-// What a choice (see library.js) is called outside the page: the command line that writes the
-// same file, and the names of the files it downloads, after the song and the interval.
+// What a choice (see library.js) is called outside the page: the options of the command line that
+// writes the same file, which the library is given too, that command line, and the names of the
+// files the page downloads, after the song and the interval.
 "use strict";
 
 const tracksnipCommand = (() => {
@@ -21,21 +22,25 @@ const tracksnipCommand = (() => {
     return /^[A-Za-z0-9_.,:+\/=-]+$/.test(word) ? word : `'${word.replaceAll("'", "'\\''")}'`;
   }
 
-  function boundOptions(end, at) {
-    if (!at) return [];
-    return "bar" in at ? [`-${end}bar`, `${at.bar}`] : [`-${end}sec`, at.time];
+  function boundOption(end, at) {
+    return "bar" in at ? [`-${end}bar`, at.bar] : [`-${end}sec`, at.time];
+  }
+
+  // The options with a value that the choice gives, as [name, value] pairs.
+  function valueOptions(choice) {
+    const given = [];
+    if (choice.tracks) given.push(["-trks", numberList(choice.tracks)]);
+    if (choice.channels) given.push(["-chns", numberList(choice.channels)]);
+    if (choice.from) given.push(boundOption("from", choice.from));
+    if (choice.to) given.push(boundOption("to", choice.to));
+    if (choice.every) given.push(["-every", choice.every]);
+    return given;
   }
 
   // The arguments after "tracksnip" for the choice, from the song to out.
   function words(choice, song, out) {
-    const w = [];
-    if (choice.tracks) w.push("-trks", numberList(choice.tracks));
-    if (choice.channels) w.push("-chns", numberList(choice.channels));
-    w.push(...boundOptions("from", choice.from), ...boundOptions("to", choice.to));
-    for (const flag of ["chase", "restrike", "trim", "nofiller"]) if (choice[flag]) w.push(`-${flag}`);
-    if (choice.every) w.push("-every", choice.every);
-    w.push(song, out);
-    return w;
+    const switches = ["chase", "restrike", "trim", "nofiller"].filter((s) => choice[s]).map((s) => `-${s}`);
+    return [...valueOptions(choice).flat(), ...switches, song, out];
   }
 
   function commandLine(choice, song, out) {
@@ -47,9 +52,9 @@ const tracksnipCommand = (() => {
     return song.replace(/\.(mid|midi|kar|rmi|smf)$/i, "").replace(/[%\/\\:*?"<>|\x00-\x1f]/g, "_") || "song";
   }
 
-  // -bars-2-3, -time-0m30-1m05, -from-bars-2 ... for the interval of the choice.
+  // -bars-2-3, -bars-9b2.5-16, -time-0m30-1m05, -from-bars-2 ... for the interval of the choice.
   function intervalPart(choice) {
-    const name = (at) => ("bar" in at ? `${at.bar}` : at.time.replaceAll(":", "m"));
+    const name = (at) => ("bar" in at ? at.bar.replaceAll(":", "b") : at.time.replaceAll(":", "m")).replace(/[^A-Za-z0-9.]/g, "_");
     const unit = (at) => ("bar" in at ? "bars" : "time");
     const {from, to} = choice;
     if (from && to) return `-${unit(from)}-${name(from)}-${name(to)}`;
@@ -71,5 +76,5 @@ const tracksnipCommand = (() => {
     return `${stem(song)}${intervalPart(choice)}-every-${choice.every.replace(/[^A-Za-z0-9.]/g, "_")}.zip`;
   }
 
-  return {commandLine, cutName, piecePattern, zipName};
+  return {valueOptions, commandLine, cutName, piecePattern, zipName};
 })();

@@ -1,8 +1,9 @@
 // The library in the page: tracksnip's runs in its WebAssembly module, over the song written
 // into the module's in-memory file system under its own name, so that what a run says of it is
 // what the command line says of the same file. A choice is what the page's controls ask for:
-//   {tracks, channels: numbers or null for all, from, to: {bar: n} or {time: text} or null,
-//    chase, restrike, trim, nofiller: booleans, every: a length such as "8bars" or null}
+//   {tracks, channels: numbers or null for all, from, to: {bar: text} or {time: text} or null,
+//    chase, restrike, trim, nofiller: booleans, every: a length such as "8bars" or null},
+// handed to the library as the options of its command line (command.js), read as it reads them.
 "use strict";
 
 const tracksnipLibrary = (() => {
@@ -22,30 +23,18 @@ const tracksnipLibrary = (() => {
     lib.FS.writeFile(name, bytes);
   }
 
-  // A request for the choice, given to body and freed after it; a value the library refuses
-  // throws an Error saying which and why.
+  // A request for the choice, given to body and freed after it; options the command line would
+  // refuse throw an Error with its message.
   function withRequest(choice, body) {
     const q = lib._ts_request_new();
     try {
-      for (const t of choice.tracks || []) lib._ts_request_track(q, t);
-      for (const c of choice.channels || []) lib._ts_request_channel(q, c);
-      setBound(q, "from", choice.from);
-      setBound(q, "to", choice.to);
-      lib._ts_request_sound(q, choice.chase, choice.restrike, choice.trim, choice.nofiller);
-      if (choice.every && !lib.ccall("ts_request_every", "number", ["number", "string"], [q, choice.every]))
-        throw new Error(lib.UTF8ToString(lib._ts_request_refusal(q)));
+      for (const [name, value] of tracksnipCommand.valueOptions(choice))
+        lib.ccall("ts_request_give", null, ["number", "string", "string"], [q, name, value]);
+      if (!lib._ts_request_read(q, choice.chase, choice.restrike, choice.trim, choice.nofiller))
+        throw new Error("Error: " + lib.UTF8ToString(lib._ts_request_refusal(q)));
       return body(q);
     } finally {
       lib._ts_request_free(q);
-    }
-  }
-
-  function setBound(q, end, at) {
-    if (!at) return;
-    if ("bar" in at) {
-      lib["_ts_request_" + end + "_bar"](q, at.bar);
-    } else if (!lib.ccall("ts_request_" + end + "_time", "number", ["number", "string"], [q, at.time])) {
-      throw new Error(`-${end}sec needs a number of 0 or more, not ${at.time}`);  // as the command line says
     }
   }
 
@@ -95,8 +84,7 @@ const tracksnipLibrary = (() => {
     return r;
   }
 
-  // The song as the library's piano roll, an SVG picture width pixels wide, with the choice's
-  // interval shaded: null while the library draws none.
+  // The song as the library's piano roll, an SVG picture: null while the library draws none.
   function roll() {
     return null;
   }

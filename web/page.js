@@ -5,7 +5,7 @@
 
 const $ = (id) => document.getElementById(id);
 
-// The page's one song: its name, its bytes' listing as JSON, and the roll's width.
+// The page's one song: its name and its listing as JSON.
 const song = {name: null, facts: null};
 
 function say(text, kind) {
@@ -29,9 +29,7 @@ function checkedNumbers(fieldset) {
 function typedBound(end) {
   const text = $(end).value.trim();
   if (!text) return null;
-  if ($("unit").value === "time") return {time: text};
-  if (!/^[1-9][0-9]{0,8}$/.test(text)) throw new Error(`-${end}bar needs a bar number from 1, not ${text}`);
-  return {bar: Number(text)};
+  return $("unit").value === "time" ? {time: text} : {bar: text};
 }
 
 // The choice the controls make; an Error for one that cannot be run.
@@ -57,33 +55,34 @@ function outputName(choice) {
   return choice.every ? tracksnipCommand.piecePattern(choice, song.name) : tracksnipCommand.cutName(choice, song.name);
 }
 
-// The command line, the download's label and the roll follow the controls.
+// The command line, the download's label and the roll follow the controls; the library's word on
+// a choice it refuses is shown.
 function update() {
   $("said").textContent = "";
-  let choice;
+  say("");
   try {
-    choice = currentChoice();
+    const choice = currentChoice();
+    $("command").textContent = tracksnipCommand.commandLine(choice, song.name, outputName(choice));
+    $("download").textContent = choice.every ? "Download the pieces (zip)" : "Download the cut";
+    drawRoll(choice);
   } catch (e) {
     $("command").textContent = "";
     say(e.message, "error");
-    return;
   }
-  say("");
-  $("command").textContent = tracksnipCommand.commandLine(choice, song.name, outputName(choice));
-  $("download").textContent = choice.every ? "Download the pieces (zip)" : "Download the cut";
-  drawRoll(choice);
 }
 
 function drawRoll(choice) {
-  const r = tracksnipLibrary.roll(song.name, choice, $("roll-panel").clientWidth || 1600);
-  if (r) tracksnipRoll.show($("roll"), r.out, chooseBars);
+  const r = tracksnipLibrary.roll(song.name, choice, $("roll-panel").clientWidth);
+  if (!r) return;
+  if (r.out) tracksnipRoll.show($("roll"), r.out, chooseBars);
+  if (r.status !== 0) say(runMessage(r), "error");
 }
 
 // Bars chosen by dragging over the roll.
 function chooseBars(from, to) {
   $("unit").value = "bars";
-  $("from").value = from;
-  $("to").value = to;
+  $("from").value = `${from}`;
+  $("to").value = `${to}`;
   update();
 }
 

@@ -178,6 +178,26 @@ test("a song too large for one reading is cut as the command line cuts it", asyn
   assert.deepEqual(bytes, fs.readFileSync(out));
 });
 
+// Values the command line refuses: the page says what it says.
+const refused = [
+  {set: {from: "x"}, args: ["-frombar", "x"]},
+  {set: {unit: "time", from: "0:30", to: "0:10"}, args: ["-fromsec", "0:30", "-tosec", "0:10"]},
+  {set: {every: "3zz"}, args: ["-every", "3zz"]},
+];
+
+for (const r of refused) {
+  test(`${r.args.join(" ")} is refused with the command line's message`, async () => {
+    const file = "test-all-gm-percussion.mid";
+    await openSong(path.join(jazz, file));
+    await choose(r.set);
+    const out = path.join(scratch, r.set.every ? "refused-%02d.mid" : "refused.mid");
+    const expected = commandLine([...r.args, file, out], jazz);
+    assert.notEqual(expected.status, 0);
+    await page.click("#download");
+    assert.equal(await text("#message"), expected.stderr);
+  });
+}
+
 // Damaged and foreign files: the page shows what the program prints, word for word.
 const damaged = [
   // listed as far as it can be read, its reason among the warnings; its cut fails as the command line's
