@@ -6,6 +6,14 @@
 //   make_bench small FILE          a typical 30 KiB song
 //   make_bench single MIB FILE     a format 0 file: one track of notes on all 16 channels, tempo changes
 //   make_bench running MIB FILE    as dense, with running status: a status byte only where it changes
+// and the hostile files of the memory check, each under 1 MiB:
+//   make_bench emptytracks FILE    65,535 tracks of an end-of-track event alone
+//   make_bench bareends FILE       65,535 track chunks of no bytes, none with an end-of-track event
+//   make_bench manytracks FILE     30,000 tracks, each a name, a program and a note
+//   make_bench tinynotes FILE      16 tracks of one short note a bar, with running status
+//   make_bench markers FILE        a track of 260,000 empty markers, a tick apart
+//   make_bench programs FILE       250 tracks, each with every program on every channel
+//   make_bench signatures FILE     a first track of 65,000 time and key signatures, a bar apart
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +116,65 @@ static void write(const char* path, int format, const std::vector<bytes>& tracks
   std::fclose(f);
 }
 
+static bytes track_of(std::initializer_list<int> events) {
+  bytes b;
+  put(b, events);
+  end_of_track(b);
+  return b;
+}
+
+// The hostile files: many small things in under 1 MiB; false for a kind that is none of them.
+static bool hostile(const std::string& kind, std::vector<bytes>& tracks) {
+  if (kind == "emptytracks" || kind == "bareends") {
+    tracks.assign(65535, kind == "emptytracks" ? track_of({}) : bytes{});
+  } else if (kind == "manytracks") {
+    for (int t = 0; t < 30000; t++) {
+      int c = t % 16, number = t % 100000;
+      bytes b;
+      put(b, {0x00, 0xFF, 0x03, 0x05, 'T', '0' + number / 1000 % 10, '0' + number / 100 % 10, '0' + number / 10 % 10,
+              '0' + number % 10});
+      put(b, {0x00, 0xC0 | c, t % 128, 0x00, 0x90 | c, 36 + t % 48, 64, 0x60, 0x80 | c, 36 + t % 48, 64});
+      end_of_track(b);
+      tracks.push_back(std::move(b));
+    }
+  } else if (kind == "tinynotes") {
+    for (int t = 0; t < 16; t++) {
+      bytes b;
+      put(b, {0x00, 0x90 | t, 60, 64, 0x01, 60, 0});
+      while (b.size() < (63 << 10)) put(b, {0x8E, 0x7F, 60 + t, 64, 0x01, 60 + t, 0});  // 1919 ticks, then 1
+      end_of_track(b);
+      tracks.push_back(std::move(b));
+    }
+  } else if (kind == "markers") {
+    bytes b;
+    for (int i = 0; i < 260000; i++) put(b, {0x01, 0xFF, 0x06, 0x00});
+    end_of_track(b);
+    tracks.push_back(std::move(b));
+  } else if (kind == "programs") {
+    for (int t = 0; t < 250; t++) {
+      bytes b;
+      for (int c = 0; c < 16; c++) {
+        put(b, {0x00, 0xC0 | c, 0});
+        for (int p = 1; p < 128; p++) put(b, {0x00, p});
+      }
+      end_of_track(b);
+      tracks.push_back(std::move(b));
+    }
+  } else if (kind == "signatures") {
+    bytes b;
+    for (int i = 0; i < 65000; i++) {
+      vlq(b, i ? 3 * 480 : 0);
+      put(b, {0xFF, 0x58, 0x04, 3 + i % 2, 2, 24, 8});
+      put(b, {0x00, 0xFF, 0x59, 0x02, i % 15 - 7, i % 2});
+    }
+    end_of_track(b);
+    tracks.push_back(std::move(b));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 int main(int argc, char** argv) {
   std::string kind = argc > 1 ? argv[1] : "";
   std::vector<bytes> tracks;
@@ -154,10 +221,11 @@ int main(int argc, char** argv) {
     notes(b, -1, std::stoul(argv[2]) << 20, false);
     end_of_track(b);
     tracks.push_back(std::move(b));
-  } else {
+  } else if (argc != 3 || !hostile(kind, tracks)) {
     std::fprintf(stderr,
                  "usage: make_bench dense MIB FILE | manytempo FILE | bigsysex MIB FILE | small FILE | single MIB FILE "
-                 "| running MIB FILE\n");
+                 "| running MIB FILE\n"
+                 "       make_bench emptytracks|bareends|manytracks|tinynotes|markers|programs|signatures FILE\n");
     return 1;
   }
   write(argv[argc - 1], kind == "single" ? 0 : 1, tracks);

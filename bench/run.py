@@ -12,6 +12,9 @@ second tracksnip binary (an earlier build) in the same interleaved rounds and ad
 where it fails, as a build without -list does on the listing cases). The listing of the dense file
 is also given against its filtered cut, and the split into 100 pieces against the cut that writes
 every channel.
+Before the timings, the memory check: every mode (listings with and without a cut's options, cuts,
+splits) on hostile files under 1 MiB (many tracks, markers, programs, signatures, tiny notes)
+must stay within MEMORY_BOUND_MIB of peak RSS, or the benchmark fails.
 """
 import argparse
 import os
@@ -99,6 +102,54 @@ def timed(argv, repeat=1, must_succeed=True):
     return time.perf_counter() - start, rss
 
 
+MEMORY_BOUND_MIB = 64  # for any input under 1 MiB, in every mode
+
+# The hostile files (make_bench's kinds) and the length of their pieces for -every: hundreds or
+# thousands of pieces of every file that lasts long enough to make them.
+HOSTILE = [("emptytracks", "1ticks"), ("bareends", "1ticks"), ("manytracks", "1ticks"), ("tinynotes", "4bars"),
+           ("markers", "1000ticks"), ("programs", "1ticks"), ("signatures", "100bars")]
+
+# Every mode, as options before the input: listings, cuts (whose output follows the input).
+LISTINGS = [["-list"], ["-list", "-json"], ["-list", "-chns", "1"], ["-list", "-json", "-chns", "1"],
+            ["-list", "-json", "-from", "100"], ["-list", "-trks", "1", "-to", "100000"]]
+CUTS = [[], ["-chns", "1"], ["-trks", "1"], ["-from", "100", "-to", "100000"], ["-trim", "-from", "100"],
+        ["-chase", "-restrike", "-from", "100"], ["-fromsec", "1", "-tosec", "20"], ["-frombar", "2", "-tobar", "20"],
+        ["-replace", "0,0,0"]]
+
+
+def memory_check(gen, tracksnip, f):
+    """Runs every mode on every hostile file; returns the lines of the check and whether each run
+    stayed within the bound (a run may fail on a file, as a listing of a damaged one does, but not
+    die of a signal)."""
+    lines, ok, runs = [], True, 0
+    os.mkdir(f("hostile-pieces"))
+    for kind, piece in HOSTILE:
+        src = f(kind + ".mid")
+        subprocess.run([gen, kind, src], check=True)
+        assert os.path.getsize(src) < 1 << 20, src
+        argvs = [m + [src] for m in LISTINGS] + [["-list", "-every", piece, src]] + \
+                [c + [src, f("hostile-out.mid")] for c in CUTS] + \
+                [["-every", piece, src, f("hostile-pieces/p-%05d.mid")]]
+        worst, worst_argv = 0, None
+        for argv in argvs:
+            p = subprocess.run(["/usr/bin/time", "-f", "%M", tracksnip] + argv, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+            runs += 1
+            rss = int(p.stderr.decode().split()[-1]) / 1024
+            if p.returncode < 0 or p.returncode > 2 or rss > MEMORY_BOUND_MIB:
+                ok = False
+                lines.append("  over the bound or killed: %s: %.1f MiB, status %d" % (" ".join(argv), rss, p.returncode))
+            if rss > worst:
+                worst, worst_argv = rss, argv
+        for name in os.listdir(f("hostile-pieces")):
+            os.remove(f("hostile-pieces/" + name))
+        lines.append("  %-12s %7d bytes  peak %5.1f MiB (%s)" % (
+            kind, os.path.getsize(src), worst, " ".join(a for a in worst_argv if not a.startswith(f("")))))
+    lines.insert(0, "memory check: %d runs on hostile files under 1 MiB, bound %d MiB: %s" % (
+        runs, MEMORY_BOUND_MIB, "within" if ok else "EXCEEDED"))
+    return lines, ok
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--quick", action="store_true")
@@ -120,6 +171,10 @@ def main():
     work = tempfile.mkdtemp(prefix="tracksnip-bench-")
     try:
         f = lambda name: os.path.join(work, name)  # noqa: E731
+        memory, within = memory_check(gen, tracksnip, f)
+        print("\n".join(memory))
+        if not within:
+            sys.exit("the memory check failed")
         subprocess.run([gen, "dense", str(size), f("dense.mid")], check=True)
         subprocess.run([gen, "manytempo", f("manytempo.mid")], check=True)
         for mib in sysex_sizes:

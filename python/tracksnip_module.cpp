@@ -188,16 +188,24 @@ double cut_file(const cut_keywords& k, const std::filesystem::path& src, const s
   return r.duration;
 }
 
+// The options of a split as the command line gives them: -every, and -hop and -maxpieces when given.
+std::vector<tracksnip::given_option> piece_options(const std::string& every, const std::optional<std::string>& hop,
+                                                   const std::optional<long long>& max_pieces) {
+  std::vector<tracksnip::given_option> options{{"-every", every}};
+  if (hop) options.push_back({"-hop", *hop});
+  if (max_pieces) options.push_back({"-maxpieces", std::to_string(*max_pieces)});
+  return options;
+}
+
 // The cut in pieces of every (as -every: "10s", "1:30", "8bars", "16beats", "1920ticks",
 // "marker"), a piece starting every hop when it is given (as -hop), from the file src into the
 // files that pattern names with its one %d (or %03d) for the piece number. Returns a list of
 // (file name, seconds), one per piece, as the program prints them; what it printed on the error
 // stream beside them is issued as a tracksnip.Warning.
 py::list cut_pieces(const cut_keywords& k, const std::filesystem::path& src, const std::filesystem::path& pattern,
-                    const std::string& every, const std::optional<std::string>& hop) {
-  std::vector<tracksnip::given_option> lengths{{"-every", every}};
-  if (hop) lengths.push_back({"-hop", *hop});
-  tracksnip::options opts = make_options(k, lengths);
+                    const std::string& every, const std::optional<std::string>& hop,
+                    const std::optional<long long>& max_pieces) {
+  tracksnip::options opts = make_options(k, piece_options(every, hop, max_pieces));
   tracksnip::result r;
   {
     py::gil_scoped_release released;
@@ -213,10 +221,9 @@ py::list cut_pieces(const cut_keywords& k, const std::filesystem::path& src, con
 // list of (name, seconds, bytes), one per piece, each piece's bytes those cut_pieces writes into
 // its file; the names from pattern as cut_pieces makes them, or without one the piece numbers.
 py::list pieces(const cut_keywords& k, const py::bytes& data, const std::string& every,
-                const std::optional<std::string>& pattern, const std::optional<std::string>& hop) {
-  std::vector<tracksnip::given_option> lengths{{"-every", every}};
-  if (hop) lengths.push_back({"-hop", *hop});
-  tracksnip::options opts = make_options(k, lengths);
+                const std::optional<std::string>& pattern, const std::optional<std::string>& hop,
+                const std::optional<long long>& max_pieces) {
+  tracksnip::options opts = make_options(k, piece_options(every, hop, max_pieces));
   std::string_view input = data;
   tracksnip::result r;
   {
@@ -296,16 +303,19 @@ PYBIND11_MODULE(tracksnip, m) {
               "The cut in consecutive pieces of every (\"10s\", \"1:30\", \"8bars\", \"16beats\",\n"
               "\"1920ticks\", \"marker\"), from the file src into the files that pattern names with its\n"
               "one %d or %0Nd for the piece number (as tracksnip -every); with hop, a piece starts every\n"
-              "hop (as -hop). Each piece is the cut with the same keywords and the piece's bounds.\n"
+              "hop (as -hop). Each piece is the cut with the same keywords and the piece's bounds; more\n"
+              "than max_pieces pieces (10000 without it, as -maxpieces) are refused before any is written.\n"
               "Returns a list of (file name, length in seconds); mistakes and failures raise\n"
               "tracksnip.Error.",
-              py::arg("src"), py::arg("pattern"), py::arg("every"), py::arg("hop") = py::none());
+              py::arg("src"), py::arg("pattern"), py::arg("every"), py::arg("hop") = py::none(),
+              py::arg("max_pieces") = py::none());
   def_cutting(m, "pieces", &pieces,
               "The same split of a MIDI file held in memory, nothing written: a list of (name, length in\n"
               "seconds, bytes), one per piece, each piece's bytes the file cut_pieces writes for it. The\n"
               "names come from pattern as cut_pieces makes them, or without one are the piece numbers;\n"
-              "hop as cut_pieces takes it. Mistakes and failures raise tracksnip.Error.",
-              py::arg("data"), py::arg("every"), py::arg("pattern") = py::none(), py::arg("hop") = py::none());
+              "hop and max_pieces as cut_pieces takes them. Mistakes and failures raise tracksnip.Error.",
+              py::arg("data"), py::arg("every"), py::arg("pattern") = py::none(), py::arg("hop") = py::none(),
+              py::arg("max_pieces") = py::none());
   def_cutting(m, "listing", &listing,
               "The listing of a MIDI file, its bytes or its name (a str or an os.PathLike), as the dict\n"
               "of tracksnip -list -json (its keys are in the manual); with a cut's keywords, the\n"

@@ -143,7 +143,9 @@ result cut_file(const options& opts, const std::string& in, const std::string& o
 // summary of every track, in result.out_text; result.bytes stays empty. When the options ask for
 // a cut (tracks, channels, any bound, -replace), the listing is of the file that cut would write,
 // made in memory: a dry run. A damaged file is listed as far as it can be read, with the reasons
-// among the warnings, and status 1; an input that is not a MIDI file fails as a cut does.
+// among the warnings, and status 1; an input that is not a MIDI file fails as a cut does, and
+// with json out_text is then the object of its error, {"file", "error": {"message", "track",
+// "offset"}}, null for no file name, no track or no byte.
 // With opts.every, the listing is of the pieces cut_pieces would write, a line each (json is
 // not looked at): the number, start and end as bar:beat and m:ss.mmm, and the marker.
 // result.duration is the listed file's length in seconds.

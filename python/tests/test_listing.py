@@ -17,11 +17,11 @@ def test_listing_equals_the_programs_json(tmp_path):
             got = tracksnip.listing(read(src))
         except tracksnip.Error:
             got = None
-        if not out:
-            if got is not None:
+        want = json.loads(out)
+        if "tracks" not in want:  # the object of the error the call raises
+            if got is not None or status != 1:
                 differ.append(src)
             continue
-        want = json.loads(out)
         want["file"] = None  # bytes have no file name
         if got != want:
             differ.append(src)

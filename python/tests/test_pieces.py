@@ -99,3 +99,6 @@ def test_pieces_refuse_what_the_program_refuses():
     silence = b"MThd\0\0\0\6\0\1\0\1\1\xe0MTrk\0\0\0\6\x81\x9c\x20\xff\x2f\0"  # 20000 ticks
     with pytest.raises(tracksnip.Error, match=r"^-every 1ticks makes 20000 pieces; at most 10000 \(raise it"):
         tracksnip.pieces(silence, "1ticks")
+    assert len(tracksnip.pieces(silence, "1ticks", max_pieces=20000)) == 20000
+    with pytest.raises(tracksnip.Error, match=r"^-every 10ticks makes 2000 pieces; at most 1999 \(raise it"):
+        tracksnip.pieces(silence, "10ticks", max_pieces=1999)

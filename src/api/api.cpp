@@ -102,12 +102,17 @@ result cut_file(const options& opts, const std::string& in, const std::string& o
   return cut_files(opts, in, out, false);
 }
 
+// Where a listing's text goes as it is written; none: into result.out_text.
+using listing_stream = std::function<void(std::string_view)>;
+
 // Lists the input that attach(smf_input&) opens, under the name given (none for memory).
 template <class Attach>
-static result list_input(Attach attach, const std::optional<std::string>& name, bool dry_run, bool json) {
+static result list_input(Attach attach, const std::optional<std::string>& name, bool dry_run, bool json,
+                         const listing_stream& out) {
   smf_input in;
   message_buffer msg;
   messages texts;
+  texts.out_stream = out;
   return run_guarded(texts, name ? input_display_name(*name) : std::string("the input"), [&](result& r) {
     attach(in);
     std::optional<riff_midi> container = open_riff_midi(in);
@@ -115,7 +120,10 @@ static result list_input(Attach attach, const std::optional<std::string>& name, 
     file.file = name;
     file.dry_run = dry_run;
     file.container = container;
-    texts.say(json ? json_listing(file) : text_listing(file));
+    if (json)
+      json_listing(file, texts);
+    else
+      text_listing(file, texts);
     r.status = file.damaged ? 1 : 0;
     r.duration = file.has_seconds() ? file.tempo.tick_to_seconds(file.length).to_double() : 0.0;
   });
@@ -164,26 +172,47 @@ static result list_pieces(const options& opts, Attach attach, const std::string&
 
 // The listing of what the cut would write: the cut in memory, then its output listed. The cut's
 // warnings come first on the error stream; a failed cut, with its texts, is the outcome.
-static result list_cut(result cut_result, const std::optional<std::string>& name, bool json) {
+static result list_cut(result cut_result, const std::optional<std::string>& name, bool json,
+                       const listing_stream& out) {
   if (cut_result.status != 0) return cut_result;
   const std::vector<std::uint8_t>& bytes = cut_result.bytes;
-  result r = list_input([&](smf_input& in) { in.attach_memory(bytes.data(), bytes.size()); }, name, true, json);
+  result r = list_input([&](smf_input& in) { in.attach_memory(bytes.data(), bytes.size()); }, name, true, json, out);
   r.err_text = cut_result.err_text + r.err_text;
   r.warnings.insert(r.warnings.begin(), cut_result.warnings.begin(), cut_result.warnings.end());
   return r;
 }
 
+// A JSON listing that failed gives, in its place, the object of its error: the input's name (null
+// for memory) and the error's message, track (null outside the tracks) and byte (null for none).
+static result with_json_error(result r, const std::optional<std::string>& name, const listing_stream& out) {
+  if (!r.error) return r;
+  messages texts;
+  texts.out_stream = out;
+  json_listing_error(name, r.error->message, r.error->track, r.error->offset, texts);
+  r.out_text += texts.out_text;
+  return r;
+}
+
+// The listing of the input that attach(smf_input&) opens, named so (none for memory): of the
+// pieces with -every, of what the cut would write with a cut's options, else of the input.
+template <class Attach>
+static result list_any(const options& opts, Attach attach, const std::optional<std::string>& name, bool json,
+                       const listing_stream& out) {
+  std::string shown = name ? input_display_name(*name) : std::string("the input");
+  if (opts.every) return list_pieces(opts, attach, shown);
+  result r = plan_run(opts).cuts ? list_cut(cut_into_memory(opts, attach, shown, 1 << 16, false), name, json, out)
+                                 : list_input(attach, name, false, json, out);
+  return json ? with_json_error(std::move(r), name, out) : r;
+}
+
 result list(const options& opts, std::span<const std::uint8_t> input, bool json) {
-  auto from_memory = [&](smf_input& in) { in.attach_memory(input.data(), input.size()); };
-  if (opts.every) return list_pieces(opts, from_memory, "the input");
-  if (plan_run(opts).cuts)
-    return list_cut(cut_into_memory(opts, from_memory, "the input", input.size() + 64, false), std::nullopt, json);
-  return list_input(from_memory, std::nullopt, false, json);
+  return list_any(
+      opts, [&](smf_input& in) { in.attach_memory(input.data(), input.size()); }, std::nullopt, json, nullptr);
 }
 
 // A listing reads a stream as it comes into memory, without a temporary file, where it is short
 // enough (io/files.h).
-result list_file(const options& opts, const std::string& in, bool json) {
+result list_files(const options& opts, const std::string& in, bool json, const listing_stream& out) {
   std::optional<input_file> input;
   auto from_file = [&](smf_input& into) {
     input.emplace(in, true);
@@ -192,11 +221,10 @@ result list_file(const options& opts, const std::string& in, bool json) {
     else
       into.attach_file(input->fd(), input->size());
   };
-  if (opts.every) return list_pieces(opts, from_file, input_display_name(in));
-  if (plan_run(opts).cuts)
-    return list_cut(cut_into_memory(opts, from_file, input_display_name(in), 1 << 16, false), in, json);
-  return list_input(from_file, in, false, json);
+  return list_any(opts, from_file, in, json, out);
 }
+
+result list_file(const options& opts, const std::string& in, bool json) { return list_files(opts, in, json, nullptr); }
 
 result split_files(const options& opts, const std::string& in, const std::string& out_pattern, bool remove_on_signals) {
   run_context run(opts);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "api/option_values.h"
+#include "common/text.h"
 
 namespace tracksnip {
 
@@ -40,7 +41,7 @@ void option_reader::read_value(options& o, const std::string& name, const std::s
   } else if (name == "-maxpieces") {
     o.max_pieces = piece_count(n, value);
   } else {
-    refuse("unknown option " + name);
+    refuse("unknown option " + shown_in_message(name));
   }
   given.push_back(name);
 }

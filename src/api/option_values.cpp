@@ -7,9 +7,16 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/text.h"
+
 namespace tracksnip {
 
 void refuse(const std::string& text) { throw bad_value{text}; }
+
+// A value as a message quotes it: shown safely, and an empty one named as such.
+static std::string as_given(const std::string& text) {
+  return text.empty() ? "an empty value" : shown_in_message(text);
+}
 
 long long whole_number(const std::string& text) {
   if (text.empty() || text.size() > 10) return -1;
@@ -22,7 +29,7 @@ long long whole_number(const std::string& text) {
 // A range ends at the largest track a file can have, so that a huge one costs nothing (its end is still checked).
 std::vector<int> number_list(const char* option, const std::string& text) {
   std::vector<int> numbers;
-  auto wrong = [&] { refuse(std::string(option) + " needs a list of numbers such as 1,3-5, not " + text); };
+  auto wrong = [&] { refuse(std::string(option) + " needs a list of numbers such as 1,3-5, not " + as_given(text)); };
   size_t at = 0;
   do {
     size_t comma = text.find(',', at);
@@ -40,13 +47,13 @@ std::vector<int> number_list(const char* option, const std::string& text) {
 
 int32_t ticks(const char* option, const std::string& text) {
   long long n = whole_number(text);
-  if (n < 0) refuse(std::string(option) + " needs a whole number of ticks (0 or more), not " + text);
+  if (n < 0) refuse(std::string(option) + " needs a whole number of ticks (0 or more), not " + as_given(text));
   return static_cast<int32_t>(n);
 }
 
 int64_t piece_count(const char* option, const std::string& text) {
   long long n = whole_number(text);
-  if (n < 1) refuse(std::string(option) + " needs a whole number of pieces (1 or more), not " + text);
+  if (n < 1) refuse(std::string(option) + " needs a whole number of pieces (1 or more), not " + as_given(text));
   return n;
 }
 
@@ -64,7 +71,7 @@ bool is_decimal(const std::string& text) {
 }
 
 float decimal(const char* option, const std::string& text) {
-  if (!is_decimal(text)) refuse(std::string(option) + " needs a number of 0 or more, not " + text);
+  if (!is_decimal(text)) refuse(std::string(option) + " needs a number of 0 or more, not " + as_given(text));
   return std::strtof(text.c_str(), nullptr);
 }
 
@@ -102,7 +109,7 @@ int64_t clock_nanoseconds(const std::string& text) {
 
 bound::seconds seconds(const char* option, const std::string& text) {
   std::optional<bound::seconds> time = parse_seconds(text);
-  if (!time) refuse(std::string(option) + " needs a number of 0 or more, not " + text);
+  if (!time) refuse(std::string(option) + " needs a number of 0 or more, not " + as_given(text));
   return *time;
 }
 
@@ -115,7 +122,7 @@ std::optional<bound::seconds> parse_seconds(const std::string& text) {
 
 bound::bar bar_position(const char* option, const std::string& text) {
   auto wrong = [&] {
-    refuse(std::string(option) + " needs a bar number from 1 or bar:beat such as 9:2.5, not " + text);
+    refuse(std::string(option) + " needs a bar number from 1 or bar:beat such as 9:2.5, not " + as_given(text));
   };
   size_t colon = text.find(':');
   bound::bar b;
@@ -148,7 +155,9 @@ options::piece_length piece_length_value(const std::string& text, const std::str
                {"beat", length::beats, false},      {"bars", length::bars, true},     {"bar", length::bars, true},
                {"seconds", length::seconds, false}, {"secs", length::seconds, false}, {"sec", length::seconds, false},
                {"s", length::seconds, false}};
-  auto wrong = [&] { refuse(option + " needs a length such as 10s, 8bars, 16beats or 1920ticks, not " + text); };
+  auto wrong = [&] {
+    refuse(option + " needs a length such as 10s, 8bars, 16beats or 1920ticks, not " + as_given(text));
+  };
   length piece;
   piece.text = text;
   if (text == "marker") {

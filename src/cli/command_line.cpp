@@ -12,7 +12,8 @@ int run_command_line(int argc, char** argv) {
   parse_result p = parse_command_line(argc, argv);
   result r;
   if (p.proceed && p.list) {
-    r = list_file(p.opts, p.input, p.json);
+    r = list_files(p.opts, p.input, p.json,
+                   [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); });
   } else if (p.proceed && p.opts.every) {
     r = split_files(p.opts, p.input, p.output, true);
   } else if (p.proceed) {

@@ -12,6 +12,7 @@
 #include "api/given_options.h"
 #include "api/option_values.h"
 #include "cli/help.h"
+#include "common/text.h"
 
 namespace tracksnip {
 
@@ -88,14 +89,14 @@ size_t edit_distance(const std::string& a, const std::string& b) {
 
 // An argument that is no option: unknown, with the nearest option within two edits offered.
 [[noreturn]] void refuse_unknown(const std::string& arg) {
-  if (arg.empty() || arg[0] != '-') refuse("unexpected argument " + arg);
+  if (arg.empty() || arg[0] != '-') refuse("unexpected argument " + shown_in_message(arg));
   const char* nearest = nullptr;
   size_t best = arg.size() >= 3 ? 3 : 0;  // a dash and a letter are too short to guess from
   for (const command_option& o : command_options) {
     size_t d = edit_distance(arg, o.name);
     if (d < best) best = d, nearest = o.name;
   }
-  refuse("unknown option " + arg + (nearest ? std::string(" (did you mean ") + nearest + "?)" : ""));
+  refuse("unknown option " + shown_in_message(arg) + (nearest ? std::string(" (did you mean ") + nearest + "?)" : ""));
 }
 
 // Sets the switch o (-list and -json choose the mode).

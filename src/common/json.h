@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tracksnip {
@@ -29,8 +30,9 @@ class json_writer {
   json_writer& boolean(bool b);
   json_writer& null();
 
-  // The text so far; complete once every container has ended.
-  const std::string& text() const { return out; }
+  // The text written since the last take, handed over, so that a long value can go out in pieces
+  // as it is written; together they are complete once every container has ended.
+  std::string take() { return std::exchange(out, std::string()); }
 
  private:
   struct level {

@@ -3,7 +3,9 @@
 // standard output, the texts meant for it go to the error stream instead.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tracksnip {
@@ -13,8 +15,18 @@ struct messages {
   std::string err_text;
   std::vector<std::string> warnings;  // each line warn gave, as printed without its line end
   bool out_to_err = false;
+  // Where the texts meant for standard output go as they are said, in place of out_text: a
+  // listing printed as it is written, which then is never held whole.
+  std::function<void(std::string_view)> out_stream;
 
-  void say(const std::string& text) { (out_to_err ? err_text : out_text) += text; }
+  void say(std::string_view text) {
+    if (out_to_err)
+      err_text += text;
+    else if (out_stream)
+      out_stream(text);
+    else
+      out_text += text;
+  }
   // A warning, one line: the run goes on.
   void warn(const std::string& line) {
     warnings.push_back(line);

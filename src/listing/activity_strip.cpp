@@ -40,7 +40,8 @@ strip_layout layout_of(const listing& file) {
 // A track's note-ons per cell; a note at the very end, past the last unit, counts in the last.
 std::vector<uint64_t> cell_counts(const track_facts& t, const strip_layout& s) {
   std::vector<uint64_t> counts(s.cells);
-  for (const activity_run& r : t.activity)
+  if (!t.notes) return counts;
+  for (const activity_run& r : t.notes->activity)
     if (r.unit >= 1) counts[std::min(static_cast<size_t>((r.unit - 1) / s.per_cell), s.cells - 1)] += r.notes;
   return counts;
 }
@@ -77,21 +78,20 @@ std::string legend() {
 
 }  // namespace
 
-std::string activity_section(const listing& file) {
+void activity_section(const listing& file, messages& texts) {
   strip_layout s = layout_of(file);
   bool any_notes =
-      std::any_of(file.tracks.begin(), file.tracks.end(), [](const track_facts& t) { return t.notes > 0; });
-  if (s.cells == 0 || !any_notes) return "";
-  std::vector<std::vector<uint64_t>> counts;
-  uint64_t busiest = 0;
+      std::any_of(file.tracks.begin(), file.tracks.end(), [](const track_facts& t) { return t.notes != nullptr; });
+  if (s.cells == 0 || !any_notes) return;
+  uint64_t busiest = 0;  // the counts are made again for each strip, so that they are held one track at a time
   for (const track_facts& t : file.tracks) {
-    counts.push_back(cell_counts(t, s));
-    busiest = std::max(busiest, *std::max_element(counts.back().begin(), counts.back().end()));
+    std::vector<uint64_t> counts = cell_counts(t, s);
+    busiest = std::max(busiest, *std::max_element(counts.begin(), counts.end()));
   }
-  std::string out = heading(s, busiest) + ruler(s);
-  for (size_t i = 0; i < file.tracks.size(); i++)
-    out += right_aligned(std::to_string(file.tracks[i].number), 4) + " |" + strip(counts[i], busiest) + "|\n";
-  return out + legend();
+  texts.say(heading(s, busiest) + ruler(s));
+  for (const track_facts& t : file.tracks)
+    texts.say(right_aligned(std::to_string(t.number), 4) + " |" + strip(cell_counts(t, s), busiest) + "|\n");
+  texts.say(legend());
 }
 
 }  // namespace tracksnip

@@ -100,7 +100,7 @@ void tempos(json_writer& j, const listing& file) {
   j.end_array();
 }
 
-void time_signatures(json_writer& j, const listing& file) {
+void time_signatures(json_writer& j, const listing& file, messages& texts) {
   j.key("time_signatures").begin_array();
   for (const meter& m : file.bars.meters()) {
     if (!m.stated) continue;
@@ -111,11 +111,12 @@ void time_signatures(json_writer& j, const listing& file) {
       j.null();
     j.key("numerator").number(int64_t{m.numerator}).key("denominator").number(int64_t{m.denominator});
     j.end_object();
+    texts.say(j.take());
   }
   j.end_array();
 }
 
-void key_signatures(json_writer& j, const listing& file) {
+void key_signatures(json_writer& j, const listing& file, messages& texts) {
   j.key("key_signatures").begin_array();
   for (const key_signature& k : file.keys) {
     j.begin_object();
@@ -124,17 +125,19 @@ void key_signatures(json_writer& j, const listing& file) {
     j.key("name");
     optional_string(j, key_name(k.sharps, k.minor));
     j.end_object();
+    texts.say(j.take());
   }
   j.end_array();
 }
 
-void markers(json_writer& j, const listing& file) {
+void markers(json_writer& j, const listing& file, messages& texts) {
   j.key("markers").begin_array();
   for (const marker& m : file.markers) {
     j.begin_object();
     time_members(j, file, m.tick);
     j.key("track").number(int64_t{m.track}).key("text").string(m.text);
     j.end_object();
+    texts.say(j.take());
   }
   j.end_array();
 }
@@ -152,30 +155,31 @@ void track(json_writer& j, const listing& file, const track_facts& t) {
     optional_string(j, program_name(p.channel, p.program));
     j.key("tick").number(p.tick).end_object();
   }
-  j.end_array().key("notes").number(t.notes).key("notes_per_channel").begin_object();
-  for (int c = 0; c < 16; c++)
-    if (int64_t n = t.channel_notes[static_cast<size_t>(c)]) j.key(std::to_string(c + 1)).number(n);
+  j.end_array().key("notes").number(t.note_count()).key("notes_per_channel").begin_object();
+  const note_facts* n = t.notes.get();
+  for (int c = 0; n && c < 16; c++)
+    if (int64_t count = n->by_channel[static_cast<size_t>(c)]) j.key(std::to_string(c + 1)).number(count);
   j.end_object();
-  bool notes = t.notes > 0;
   j.key("lowest");
-  optional_string(j, notes ? std::optional(note_name(t.lowest)) : std::nullopt);
+  optional_string(j, n ? std::optional(note_name(n->lowest)) : std::nullopt);
   j.key("highest");
-  optional_string(j, notes ? std::optional(note_name(t.highest)) : std::nullopt);
-  for (auto [name, value] : {std::pair{"lowest_number", t.lowest}, std::pair{"highest_number", t.highest}}) {
+  optional_string(j, n ? std::optional(note_name(n->highest)) : std::nullopt);
+  for (auto [name, value] :
+       {std::pair{"lowest_number", &note_facts::lowest}, std::pair{"highest_number", &note_facts::highest}}) {
     j.key(name);
-    if (notes)
-      j.number(int64_t{value});
+    if (n)
+      j.number(int64_t{n->*value});
     else
       j.null();
   }
-  for (auto [name, tick] : {std::pair{"first", t.first_note}, std::pair{"last", t.last_note}}) {
+  for (auto [name, tick] : {std::pair{"first", &note_facts::first}, std::pair{"last", &note_facts::last}}) {
     j.key(name);
-    if (notes)
-      time_object(j, file, tick);
+    if (n)
+      time_object(j, file, n->*tick);
     else
       j.null();
   }
-  j.key("lyrics").number(t.lyric_events + t.karaoke_texts).key("end");
+  j.key("lyrics").number(t.lyrics).key("end");
   time_object(j, file, t.end);
   j.key("end_of_track").boolean(t.end_of_track).key("error");
   optional_string(j, t.error.empty() ? std::nullopt : std::optional(t.error));
@@ -184,20 +188,45 @@ void track(json_writer& j, const listing& file, const track_facts& t) {
 
 }  // namespace
 
-std::string json_listing(const listing& file) {
+void json_listing(const listing& file, messages& texts) {
   json_writer j;
   j.begin_object();
   header_members(j, file);
   tempos(j, file);
-  time_signatures(j, file);
-  key_signatures(j, file);
-  markers(j, file);
+  time_signatures(j, file, texts);
+  key_signatures(j, file, texts);
+  markers(j, file, texts);
   j.key("tracks").begin_array();
-  for (const track_facts& t : file.tracks) track(j, file, t);
+  for (const track_facts& t : file.tracks) {
+    track(j, file, t);
+    texts.say(j.take());
+  }
   j.end_array().key("warnings").begin_array();
-  for (const std::string& w : file.warnings) j.string(w);
+  for (const std::string& w : file.warnings) {
+    j.string(w);
+    texts.say(j.take());
+  }
   j.end_array().end_object();
-  return j.text() + "\n";
+  texts.say(j.take() + "\n");
+}
+
+void json_listing_error(const std::optional<std::string>& file, const std::string& message, int track,
+                        std::optional<int64_t> offset, messages& texts) {
+  json_writer j;
+  j.begin_object().key("file");
+  optional_string(j, file);
+  j.key("error").begin_object().key("message").string(message).key("track");
+  if (track > 0)
+    j.number(int64_t{track});
+  else
+    j.null();
+  j.key("offset");
+  if (offset)
+    j.number(*offset);
+  else
+    j.null();
+  j.end_object().end_object();
+  texts.say(j.take() + "\n");
 }
 
 }  // namespace tracksnip

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,23 +38,29 @@ struct activity_run {
   uint32_t notes;
 };
 
+// What a track with notes adds to its row.
+struct note_facts {
+  int64_t count = 0;                     // note-ons with a velocity above 0
+  std::array<int64_t, 16> by_channel{};  // those notes by channel (from 0)
+  int lowest = 0, highest = 0;
+  tick_count first = 0, last = 0;      // the times of the first and the last
+  std::vector<activity_run> activity;  // in the order of the notes
+};
+
+// A track's row: only what the listing prints of it, so that a file of many tracks stays small.
 struct track_facts {
   explicit track_facts(int n) : number(n) {}
-  int number;                       // from 1
-  std::optional<std::string> name;  // the bytes of its first track name (meta 0x03)
-  uint16_t channels = 0;            // bit c: a channel message on channel c (from 0)
-  std::vector<program_use> programs;
-  int64_t notes = 0;                        // note-ons with a velocity above 0
-  std::array<int64_t, 16> channel_notes{};  // those notes by channel (from 0)
-  int lowest = 0, highest = 0;
-  tick_count first_note = 0, last_note = 0;  // these four hold once notes is above 0
-  tick_count end = 0;                        // the time of the last event read
+  int number;             // from 1
+  uint16_t channels = 0;  // bit c: a channel message on channel c (from 0)
   bool end_of_track = false;
-  bool events_after_end = false;
-  int64_t lyric_events = 0;            // meta 0x05
-  int64_t karaoke_texts = 0;           // text events (meta 0x01) of a karaoke track but its "@" header lines
-  std::vector<activity_run> activity;  // in the order of the notes
-  std::string error;                   // why the reading stopped early; empty when it did not
+  tick_count end = 0;               // the time of the last event read
+  int64_t lyrics = 0;               // lyric events and karaoke texts
+  std::optional<std::string> name;  // the bytes of its first track name (meta 0x03)
+  std::vector<program_use> programs;
+  std::unique_ptr<note_facts> notes;  // none without a note
+  std::string error;                  // why the reading stopped early; empty when it did not
+
+  int64_t note_count() const { return notes ? notes->count : 0; }
 };
 
 struct listing {
@@ -66,6 +73,8 @@ struct listing {
   std::vector<key_signature> keys;     // the same
   std::vector<std::string> warnings;   // in the order found
   tick_count length = 0;               // the latest time any track reaches
+  int64_t lyric_events = 0;            // meta 0x05, in every track
+  int64_t karaoke_texts = 0;           // text events (meta 0x01) of karaoke tracks but their "@" header lines
   bool damaged = false;                // a warning tells of bytes that could not be read
   std::optional<std::string> file;     // the input's name, none for input from memory
   bool dry_run = false;                // the listing is of a cut the options describe

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,6 +46,9 @@ struct track_row {
   std::vector<key_signature> keys;
   std::vector<std::string> warnings;
   bool damaged = false;
+  bool events_after_end = false;
+  int64_t lyric_events = 0;   // meta 0x05
+  int64_t karaoke_texts = 0;  // text events (meta 0x01) of a karaoke track but its "@" header lines
 };
 
 // Gathers one track's facts, and the markers and key signatures it holds, event by event; the
@@ -56,7 +60,7 @@ class track_reader {
 
   bool at(tick_count time) {
     now = time;
-    if (track.end_of_track) track.events_after_end = true;
+    if (track.end_of_track) row.events_after_end = true;
     return true;
   }
   void chanmessage(int status, int c1, int c2) {
@@ -71,7 +75,7 @@ class track_reader {
         if (!track.name) track.name = text();
         break;
       case 0x01: text_event(); break;
-      case 0x05: track.lyric_events++; break;
+      case 0x05: row.lyric_events++; break;
       case 0x06: row.markers.push_back(marker{now, track.number, text()}); break;
       case 0x59:
         row.keys.push_back(key_signature{now, track.number, static_cast<int8_t>(msg.byte_at(0)), msg.byte_at(1) == 1});
@@ -81,36 +85,39 @@ class track_reader {
   }
   void sysex() {}
   // A karaoke track is one that holds an "@" header line; its other text events are the words.
-  void keep_karaoke_texts() {
-    if (!karaoke) track.karaoke_texts = 0;
+  void count_lyrics() {
+    if (!karaoke) row.karaoke_texts = 0;
+    track.lyrics = row.lyric_events + row.karaoke_texts;
   }
 
   tick_count now = 0;
 
  private:
   void note_on(int channel, int note) {
-    if (track.notes == 0) {
-      track.first_note = now;
-      track.lowest = track.highest = note;
+    if (!track.notes) {
+      track.notes = std::make_unique<note_facts>();
+      track.notes->first = now;
+      track.notes->lowest = track.notes->highest = note;
     }
-    track.notes++;
-    track.channel_notes[static_cast<size_t>(channel)]++;
-    track.last_note = now;
-    track.lowest = std::min(track.lowest, note);
-    track.highest = std::max(track.highest, note);
-    count_note(clock.unit(now));
+    note_facts& n = *track.notes;
+    n.count++;
+    n.by_channel[static_cast<size_t>(channel)]++;
+    n.last = now;
+    n.lowest = std::min(n.lowest, note);
+    n.highest = std::max(n.highest, note);
+    count_note(n.activity, clock.unit(now));
   }
-  void count_note(int64_t unit) {
-    if (!track.activity.empty() && track.activity.back().unit == unit)
-      track.activity.back().notes++;
+  static void count_note(std::vector<activity_run>& activity, int64_t unit) {
+    if (!activity.empty() && activity.back().unit == unit)
+      activity.back().notes++;
     else
-      track.activity.push_back(activity_run{unit, 1});
+      activity.push_back(activity_run{unit, 1});
   }
   void text_event() {
     if (msg.size() > 0 && msg.byte_at(0) == '@')
       karaoke = true;
     else
-      track.karaoke_texts++;
+      row.karaoke_texts++;
   }
   void program_change(int channel, int program) {
     size_t seen = static_cast<size_t>(channel * 256 + program);
@@ -162,7 +169,7 @@ void report_track(track_row& row) {
     warn(row, where + ": " + track.error, true);
   else if (!track.end_of_track)
     warn(row, where + " has no end-of-track event", false);
-  if (track.events_after_end) warn(row, where + " has events after its end-of-track event", false);
+  if (row.events_after_end) warn(row, where + " has events after its end-of-track event", false);
 }
 
 // Where the reading stands after a track chunk: at the next one; at the input's end, after a
@@ -184,17 +191,19 @@ after_track read_track(smf_input& in, message_buffer& msg, const listing& file, 
     track.end = reader.now;
     track.error = chunk_end < 0 ? e.message : e.message + " at tick " + std::to_string(reader.now);
   }
-  reader.keep_karaoke_texts();
+  reader.count_lyrics();
   report_track(row);
   if (chunk_end < 0) return after_track::stopped;
   if (chunk_end > in.total_size()) return after_track::input_ended;
   return in.seek(chunk_end) ? after_track::next : after_track::stopped;
 }
 
-// The listing takes a row: the track, its markers, key signatures and warnings, after those of
-// the tracks before it.
+// The listing takes a row: the track, its lyrics, markers, key signatures and warnings, after
+// those of the tracks before it.
 void take_row(listing& file, track_row& row) {
   file.tracks.push_back(std::move(row.facts));
+  file.lyric_events += row.lyric_events;
+  file.karaoke_texts += row.karaoke_texts;
   file.markers.insert(file.markers.end(), row.markers.begin(), row.markers.end());
   file.keys.insert(file.keys.end(), row.keys.begin(), row.keys.end());
   file.warnings.insert(file.warnings.end(), row.warnings.begin(), row.warnings.end());
@@ -230,7 +239,10 @@ void read_whole_chunks_on_threads(smf_input& in, listing& file) {
     return row_reader{rows, file, first, own, msg};
   });
   int counted = readings_that_count(placed, ends);
-  for (int i = 0; i < counted; i++) take_row(file, *rows[static_cast<size_t>(i)]);
+  for (int i = 0; i < counted; i++) {
+    take_row(file, *rows[static_cast<size_t>(i)]);
+    rows[static_cast<size_t>(i)].reset();
+  }
   if (counted > 0) in.seek(ends[static_cast<size_t>(counted) - 1]);
 }
 

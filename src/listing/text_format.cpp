@@ -4,16 +4,35 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/columns.h"
 #include "common/text.h"
 
 namespace tracksnip {
 
+// The columns a character of file text takes as printable shows it.
+static size_t shown_columns(const file_char& c) {
+  return is_control(c.code) ? 1 : static_cast<size_t>(terminal_columns(c.code));
+}
+
+// Whether text, shown, takes at most width columns; read no further than it must to know.
+static bool fits(std::string_view text, size_t width) {
+  size_t n = 0;
+  for (size_t at = 0; at < text.size() && n <= width;) {
+    file_char c = char_at(text, at);
+    n += shown_columns(c);
+    at += c.length;
+  }
+  return n <= width;
+}
+
 std::string printable(std::string_view bytes, size_t width) {
   std::string out;
-  size_t shown = 0;
-  for (size_t at = 0; at < bytes.size(); shown++) {
+  bool cut = !fits(bytes, width);
+  size_t used = 0;
+  for (size_t at = 0; at < bytes.size();) {
     file_char c = char_at(bytes, at);
-    if (shown + 1 == width && at + c.length < bytes.size()) {
+    size_t n = shown_columns(c);
+    if (cut && used + n + 1 > width) {
       out += '~';
       break;
     }
@@ -23,6 +42,7 @@ std::string printable(std::string_view bytes, size_t width) {
       out.append(bytes.substr(at, c.length));
     else
       append_utf8(out, c.code);
+    used += n;
     at += c.length;
   }
   return out;
@@ -30,7 +50,11 @@ std::string printable(std::string_view bytes, size_t width) {
 
 size_t columns(std::string_view text) {
   size_t n = 0;
-  for (size_t at = 0; at < text.size(); at += char_at(text, at).length) n++;
+  for (size_t at = 0; at < text.size();) {
+    file_char c = char_at(text, at);
+    n += shown_columns(c);
+    at += c.length;
+  }
   return n;
 }
 

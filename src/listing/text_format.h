@@ -1,4 +1,4 @@
-// The formats of the text listing: file text made fit for a terminal, widths in characters,
+// The formats of the text listing: file text made fit for a terminal, widths in columns,
 // times, bar positions, and text laid out in lines of the screen's width.
 #pragma once
 
@@ -16,9 +16,10 @@ namespace tracksnip {
 inline constexpr size_t screen_width = 80;
 
 // File text as it may reach a terminal: no control character, a byte outside valid UTF-8 as
-// its Latin-1 character, and at most width characters (the last one "~" when it was cut).
+// its Latin-1 character, and at most width columns (the last one "~" when it was cut).
 std::string printable(std::string_view bytes, size_t width);
-// Characters, not bytes: the width text takes on a terminal (one column each).
+// The columns text takes on a terminal: a character takes one, a wide East Asian one two, a
+// combining mark none (common/columns.h).
 size_t columns(std::string_view text);
 std::string padded(const std::string& text, size_t width);
 std::string right_aligned(const std::string& text, size_t width);

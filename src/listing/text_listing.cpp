@@ -157,18 +157,16 @@ std::string key_line(const listing& file) {
   return wrapped(padded("Key", label_width), listed(items, ", "));
 }
 
-std::string marker_lines(const listing& file) {
-  if (file.markers.empty()) return line("Markers", "none");
-  std::string out;
+void marker_lines(const listing& file, messages& texts) {
+  if (file.markers.empty()) return texts.say(line("Markers", "none"));
   const char* label = "Markers";
   for (const marker& m : file.markers) {
     std::string place = padded(where(file, m.tick), 9);
     if (file.bars.has_bars()) place += " " + padded(clock_text(file.tempo.tick_to_seconds(m.tick)), 9);
     size_t used = label_width + columns(place) + 1;
-    out += line(label, place + " " + printable(m.text, used < screen_width - 10 ? screen_width - used : 10));
+    texts.say(line(label, place + " " + printable(m.text, used < screen_width - 10 ? screen_width - used : 10)));
     label = "";
   }
-  return out;
 }
 
 std::string count_text(int64_t n, const std::string& thing) {
@@ -176,13 +174,9 @@ std::string count_text(int64_t n, const std::string& thing) {
 }
 
 std::string lyrics_line(const listing& file) {
-  int64_t lyrics = 0, texts = 0;
-  for (const track_facts& t : file.tracks) {
-    lyrics += t.lyric_events;
-    texts += t.karaoke_texts;
-  }
-  if (lyrics == 0 && texts == 0) return line("Lyrics", "none");
-  return line("Lyrics", count_text(lyrics, "lyric event") + ", " + count_text(texts, "karaoke text"));
+  if (file.lyric_events == 0 && file.karaoke_texts == 0) return line("Lyrics", "none");
+  return line("Lyrics",
+              count_text(file.lyric_events, "lyric event") + ", " + count_text(file.karaoke_texts, "karaoke text"));
 }
 
 std::string program_text(const program_use& p) {
@@ -213,36 +207,38 @@ std::string table_row(const std::string& number, const std::string& name, const 
          "\n";
 }
 
-std::string track_rows(const listing& file) {
-  std::string out = table_row("Trk", "Name", "Channels", "Notes", "Low", "High", "First", "Last");
-  for (const track_facts& t : file.tracks) {
-    bool notes = t.notes > 0;
-    std::string channels = channel_list(t.channels);
-    if (channels.size() > 11) channels = channels.substr(0, 10) + "~";
-    out += table_row(std::to_string(t.number), t.name ? printable(*t.name, 19) : "-", channels, std::to_string(t.notes),
-                     notes ? note_name(t.lowest) : "-", notes ? note_name(t.highest) : "-",
-                     notes ? where(file, t.first_note) : "-", notes ? where(file, t.last_note) : "-");
-    if (!t.programs.empty()) out += wrapped("      ", program_pieces(t));
-    if (!t.error.empty()) out += wrapped("      ", words("error: " + t.error));
-  }
+std::string track_row(const listing& file, const track_facts& t) {
+  std::string channels = channel_list(t.channels);
+  if (channels.size() > 11) channels = channels.substr(0, 10) + "~";
+  const note_facts* n = t.notes.get();
+  std::string out =
+      table_row(std::to_string(t.number), t.name ? printable(*t.name, 19) : "-", channels,
+                std::to_string(t.note_count()), n ? note_name(n->lowest) : "-", n ? note_name(n->highest) : "-",
+                n ? where(file, n->first) : "-", n ? where(file, n->last) : "-");
+  if (!t.programs.empty()) out += wrapped("      ", program_pieces(t));
+  if (!t.error.empty()) out += wrapped("      ", words("error: " + t.error));
   return out;
 }
 
-std::string warning_section(const listing& file) {
-  if (file.warnings.empty()) return "";
-  std::string out = "\nWarnings\n";
-  for (const std::string& w : file.warnings) out += wrapped("  ", words(w));
-  return out;
+void warning_section(const listing& file, messages& texts) {
+  if (file.warnings.empty()) return;
+  texts.say("\nWarnings\n");
+  for (const std::string& w : file.warnings) texts.say(wrapped("  ", words(w)));
 }
 
 }  // namespace
 
-std::string text_listing(const listing& file) {
-  std::string out = file_line(file);
-  out += format_line(file) + length_line(file) + tempo_line(file) + meter_line(file) + key_line(file) +
-         marker_lines(file) + lyrics_line(file);
-  if (!file.tracks.empty()) out += "\n" + track_rows(file);
-  return out + activity_section(file) + warning_section(file);
+void text_listing(const listing& file, messages& texts) {
+  texts.say(file_line(file) + format_line(file) + length_line(file) + tempo_line(file) + meter_line(file) +
+            key_line(file));
+  marker_lines(file, texts);
+  texts.say(lyrics_line(file));
+  if (!file.tracks.empty()) {
+    texts.say("\n" + table_row("Trk", "Name", "Channels", "Notes", "Low", "High", "First", "Last"));
+    for (const track_facts& t : file.tracks) texts.say(track_row(file, t));
+  }
+  activity_section(file, texts);
+  warning_section(file, texts);
 }
 
 }  // namespace tracksnip

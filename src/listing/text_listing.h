@@ -2,12 +2,12 @@
 // activity strip per track, and the warnings.
 #pragma once
 
-#include <string>
-
+#include "common/messages.h"
 #include "listing/listing.h"
 
 namespace tracksnip {
 
-std::string text_listing(const listing& file);
+// Says the listing of file to texts as it is written, a line or a section at a time.
+void text_listing(const listing& file, messages& texts);
 
 }  // namespace tracksnip

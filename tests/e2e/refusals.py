@@ -25,10 +25,10 @@ REFUSALS = [
     (["-chns", "-1"], {"channels": [-1]}, "-chns " + LIST + "-1"),
     (["-chns", "2147483648"], {"channels": [2 ** 31]}, "-chns " + LIST + "2147483648"),
     # empty lists
-    (["-chns", ""], {"channels": []}, "-chns " + LIST),
-    (["-trks", ""], {"tracks": ()}, "-trks " + LIST),
-    (["-notrks", ""], {"exclude_tracks": []}, "-notrks " + LIST),
-    (["-nochns", ""], {"exclude_channels": set()}, "-nochns " + LIST),
+    (["-chns", ""], {"channels": []}, "-chns " + LIST + "an empty value"),
+    (["-trks", ""], {"tracks": ()}, "-trks " + LIST + "an empty value"),
+    (["-notrks", ""], {"exclude_tracks": []}, "-notrks " + LIST + "an empty value"),
+    (["-nochns", ""], {"exclude_channels": set()}, "-nochns " + LIST + "an empty value"),
     # tracks the file does not have
     (["-trks", "2,9"], {"tracks": [2, 9]}, "track 9 is not in the file (it has 3 tracks)"),
     (["-notrks", "0"], {"exclude_tracks": [0]}, "track 0 is not in the file (it has 3 tracks)"),

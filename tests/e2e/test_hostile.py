@@ -138,14 +138,15 @@ class Hostile(TempDirTest):
                 err = p.stderr.decode("utf-8", "replace")
                 self.assertNotIn("runtime error", err)
                 self.assertNotIn("Sanitizer", err)
-                if not p.stdout:
+                listed = json.loads(p.stdout.decode("utf-8"))
+                if "tracks" not in listed:  # the object of the error, whose lines stderr has
                     self.assertEqual(p.returncode, 1)
                     lines = err.splitlines()
                     if WHERE_TEXT.match(lines[-1]):
                         lines.pop()
                     self.assertRegex(lines[-1], ERROR_TEXT)
+                    self.assertIn(listed["error"]["message"], lines[-1])
                     continue
-                listed = json.loads(p.stdout.decode("utf-8"))
                 self.assertEqual(p.returncode, 1 if listing_tells_of_damage(listed) else 0, listed["warnings"])
 
 

@@ -4,6 +4,7 @@ against the listing of the file that cut writes."""
 import codecs
 import json
 import os
+import re
 import unittest
 
 from common import TempDirTest, absolute, corpus_files, listing_tells_of_damage, load, mido_seconds, run
@@ -112,6 +113,14 @@ class Listing(TempDirTest):
         status, out, err = run(["-list", "-json"] + list(options) + [path])
         return status, (json.loads(out.decode("utf-8")) if out else None), err
 
+    def assertErrorObject(self, listed, path, err):
+        """The object -list -json prints for an input it cannot list, as its error on stderr says."""
+        lines = err.splitlines()
+        where = re.fullmatch(r"  in .*?(?:, track (\d+))?(?:, at byte (\d+))?", lines[1]) if len(lines) > 1 else None
+        track, offset = (int(n) if n else None for n in (where.groups() if where else (None, None)))
+        message = lines[0][len("Error: "):] if lines[0].startswith("Error: ") else lines[0]
+        self.assertEqual(listed, {"file": path, "error": {"message": message, "track": track, "offset": offset}})
+
     def assertFacts(self, expected, actual, where="listing"):
         if isinstance(expected, dict):
             self.assertIsInstance(actual, dict, where)
@@ -215,9 +224,10 @@ class Listing(TempDirTest):
                 self.assertNotIn("runtime error", err)
                 text_status, text, text_err = run(["-list", f])
                 self.assertEqual((text_status, text_err), (status, err))
-                if facts is None:  # not a MIDI file: the cut's own error
+                if "tracks" not in facts:  # not a MIDI file: the cut's own error, and its object
                     self.assertEqual(status, 1)
                     self.assertEqual(err, run([f, os.devnull])[2])
+                    self.assertErrorObject(facts, f, err)
                     self.assertEqual(text, b"")
                     continue
                 self.assertEqual(status, 1 if listing_tells_of_damage(facts) else 0)
@@ -237,7 +247,8 @@ class Listing(TempDirTest):
                     status, dry, err = self.listing(f, *options)
                     cut_status, _, cut_err = run(options + [f, cut])
                     if cut_status != 0:  # a cut that fails fails its dry run the same way
-                        self.assertEqual((status, dry, err), (cut_status, None, cut_err))
+                        self.assertEqual((status, err), (cut_status, cut_err))
+                        self.assertErrorObject(dry, f, err)
                         continue
                     self.assertEqual((status, err), (0, cut_err))  # the cut's warnings, as it gives them
                     _, real, _ = self.listing(cut)
@@ -249,15 +260,21 @@ class Listing(TempDirTest):
         data = smf(1, 480, track(eot()), track(note(0, 60), ev(1, 0xF4)))
         path = self.write("bad.mid", data)
         self.assertEqual(self.listing(path, "-from", "1"),
-                         (1, None, "Error: unexpected byte: 0xf4\n  in %s, track 2, at byte 39\n" % path))
+                         (1, {"file": path, "error": {"message": "unexpected byte: 0xf4", "track": 2, "offset": 39}},
+                          "Error: unexpected byte: 0xf4\n  in %s, track 2, at byte 39\n" % path))
         self.assertEqual(self.listing(path, "-trks", "1,2")[0], 1)  # copied unparsed, then listed damaged
 
-    def test_a_file_that_is_no_midi_file_gets_the_cuts_error(self):
-        for data in (b"", b"RIFF", b"MThd\x00"):
-            path = self.write("none.mid", data)
-            status, listed, err = self.listing(path)
-            self.assertEqual((status, listed), (1, None))
-            self.assertEqual(err, run([path, self.path("out.mid")])[2])
+    def test_an_input_it_cannot_list_gets_the_cuts_error_and_its_object(self):
+        missing = self.path("missing.mid")
+        for data, message, offset in ((b"", "expecting MThd", 0), (b"RIFF", "expecting MThd", 0),
+                                      (b"not a MIDI file", "expecting MThd", 0), (b"MThd\x00", "premature EOF", 5),
+                                      (None, "cannot open input file %s: No such file or directory" % missing, None)):
+            with self.subTest(data):
+                path = missing if data is None else self.write("none.mid", data)
+                status, listed, err = self.listing(path)
+                self.assertEqual((status, listed),
+                                 (1, {"file": path, "error": {"message": message, "track": None, "offset": offset}}))
+                self.assertEqual(err, run([path, self.path("out.mid")])[2])  # and stderr's lines as a cut's
 
     def test_standard_input(self):
         with open(self.write("song.mid", CASES[4][1]), "rb") as f:

@@ -13,7 +13,7 @@ using namespace tracksnip;
 static std::string as_json_string(std::string_view bytes) {
   json_writer j;
   j.string(bytes);
-  return j.text();
+  return j.take();
 }
 
 TEST(Json, StringsFromTheFile) {
@@ -58,11 +58,11 @@ TEST(Json, Numbers) {
   for (const auto& c : cases) {
     json_writer j;
     j.number(c.x, c.decimals);
-    EXPECT_EQ(j.text(), c.json) << c.x;
+    EXPECT_EQ(j.take(), c.json) << c.x;
   }
   json_writer j;
   j.number(INT64_MIN);
-  EXPECT_EQ(j.text(), "-9223372036854775808");
+  EXPECT_EQ(j.take(), "-9223372036854775808");
 }
 
 TEST(Json, OuterMembersAndTheirArraysElementsOneToALine) {
@@ -78,7 +78,7 @@ TEST(Json, OuterMembersAndTheirArraysElementsOneToALine) {
       .null()
       .end_object();
   j.boolean(true).end_array().key("none").begin_array().end_array().key("o").begin_object().end_object().end_object();
-  EXPECT_EQ(j.text(),
+  EXPECT_EQ(j.take(),
             "{\n"
             "  \"a\": 1,\n"
             "  \"list\": [\n"

@@ -2,10 +2,12 @@
 // small files, whose every line fits an 80-column terminal.
 #include <gtest/gtest.h>
 
+#include "common/columns.h"
 #include "common/text.h"
 #include "helpers.h"
 #include "listing/names.h"
 #include "listing/reader.h"
+#include "listing/text_format.h"
 #include "listing/text_listing.h"
 
 using namespace tracksnip;
@@ -19,7 +21,9 @@ static bytes meta(uint32_t delta, int type, const std::string& data) {
 
 static std::string text_of(const bytes& file) {
   memory_input m(file);
-  return text_listing(read_listing(m.in, m.msg));
+  messages texts;
+  text_listing(read_listing(m.in, m.msg), texts);
+  return texts.out_text;
 }
 
 TEST(Names, ProgramsNotesAndKeys) {
@@ -159,10 +163,57 @@ TEST(TextListing, LyricsAndKaraokeTexts) {
   for (const auto& c : cases) EXPECT_EQ(line_of(text_of(smf(1, 480, c.tracks)), "Lyrics"), c.line) << c.name;
 }
 
+TEST(TerminalColumns, CombiningMarksNoneWideCharactersTwo) {
+  struct {
+    char32_t c;
+    int columns;
+  } cases[] = {
+      {U'a', 1},          {U'\u00e9', 1},  // é, precomposed
+      {U'\u0301', 0},     {U'\u0308', 0},  // combining acute and diaeresis
+      {U'\u05b8', 0},     {U'\u0e31', 0},  // a Hebrew point, a Thai vowel sign
+      {U'\u200b', 0},     {U'\u1160', 0},  // zero-width space, a Hangul vowel that joins
+      {U'\u4e00', 2},     {U'\u3042', 2},  // a CJK ideograph, hiragana
+      {U'\uac00', 2},     {U'\uff21', 2},  // a Hangul syllable, fullwidth A
+      {U'\u3099', 0},     {U'\u303f', 1},  // a kana voicing mark, the half-width space among the wide
+      {U'\U0001F600', 2}, {U'\U00020000', 2}, {U'\u00ff', 1}, {U'\u2603', 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(terminal_columns(c.c), c.columns) << std::hex << static_cast<unsigned>(c.c);
+}
+
+// The name column is 19 columns wide on a terminal, whatever the bytes of the name: a name that
+// is wider is cut to 18 columns and "~".
+TEST(TextListing, NamesArePaddedByTheirColumns) {
+  struct {
+    const char* name;  // the track name's bytes
+    const char* shown;
+    size_t columns;
+  } cases[] = {
+      {"Piano", "Piano", 5},
+      {"Café crème", "Café crème", 10},                          // precomposed accents
+      {"Cafe\u0301 cre\u0300me", "Cafe\u0301 cre\u0300me", 10},  // combining accents
+      {"Caf\xe9", "Café", 4},                                    // not UTF-8: a Latin-1 byte
+      {"日本の歌", "日本の歌", 8},
+      {"한국 Ａ", "한국 Ａ", 7},                            // Hangul, fullwidth A
+      {"日本語の歌の日本語の", "日本語の歌の日本語~", 19},  // 20 columns: cut
+      {"a\u0308o\u0308u\u0308 aaaaaaaaaaaaaaa", "a\u0308o\u0308u\u0308 aaaaaaaaaaaaaaa",
+       19},                                                 // combining diaereses, fitting
+      {"aaaaaaaaaaaaaaaaaa日", "aaaaaaaaaaaaaaaaaa~", 19},  // a wide character past the 18th column
+  };
+  for (const auto& c : cases) {
+    std::string row = line_of(text_of(smf(1, 480, {meta(0, 0x03, c.name) + eot})), "   1 ");
+    EXPECT_EQ(row, std::string("   1 ") + c.shown + std::string(19 - c.columns, ' ') +
+                       " -                0 -    -    -          -\n")
+        << c.name;
+  }
+}
+
 TEST(TextListing, EveryLineFitsEightyColumns) {
   std::string long_text(120, 'x');
   for (size_t i = 10; i < long_text.size(); i += 11) long_text[i] = ' ';
-  bytes track = meta(0, 0x03, long_text) + meta(0, 0x06, long_text) + meta(0, 0x06, "\xe2\x99\xab" + long_text);
+  std::string wide_text;  // 日本 a hundred times
+  for (int i = 0; i < 100; i++) wide_text += "\xe6\x97\xa5\xe6\x9c\xac";
+  bytes track = meta(0, 0x03, long_text) + meta(0, 0x06, long_text) + meta(0, 0x06, "\xe2\x99\xab" + long_text) +
+                meta(0, 0x06, wide_text) + meta(0, 0x06, "x" + wide_text);
   for (int c = 0; c < 16; c += 2) {
     track = track + bytes{0x00, static_cast<unsigned char>(0xC0 | c), static_cast<unsigned char>(c)};
     track = track + bytes{0x00, static_cast<unsigned char>(0x90 | c), 60, 64};
@@ -172,9 +223,7 @@ TEST(TextListing, EveryLineFitsEightyColumns) {
   for (size_t at = 0; at < text.size();) {
     size_t end = text.find('\n', at);
     std::string line = text.substr(at, end - at);
-    size_t width = 0;
-    for (size_t i = 0; i < line.size(); i += char_at(line, i).length) width++;
-    EXPECT_LE(width, 80u) << line;
+    EXPECT_LE(columns(line), 80u) << line;
     at = end + 1;
   }
 }
