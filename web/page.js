@@ -130,7 +130,7 @@ async function showSong(file) {
   tracksnipLibrary.place(file.name, new Uint8Array(await file.arrayBuffer()));
   const text = tracksnipLibrary.list(song.name, {}, false);
   const json = tracksnipLibrary.list(song.name, {}, true);
-  if (!json.out) {
+  if (!text.out) {  // not a MIDI file: nothing to list
     say(runMessage(text), "error");
     return;
   }
