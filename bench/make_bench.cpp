@@ -6,6 +6,8 @@
 //   make_bench small FILE          a typical 30 KiB song
 //   make_bench single MIB FILE     a format 0 file: one track of notes on all 16 channels, tempo changes
 //   make_bench running MIB FILE    as dense, with running status: a status byte only where it changes
+//   make_bench songs N FOLDER      N songs of 5 to 100 KiB (most under 40), 2 to 16 tracks, drums on
+//                                  channel 10 in each, 100 to a subfolder: FOLDER/NN/song-NNNNN.mid
 // and the hostile files of the memory check, each under 1 MiB:
 //   make_bench emptytracks FILE    65,535 tracks of an end-of-track event alone
 //   make_bench bareends FILE       65,535 track chunks of no bytes, none with an end-of-track event
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -116,6 +119,20 @@ static void write(const char* path, int format, const std::vector<bytes>& tracks
   std::fclose(f);
 }
 
+// One song of a collection: about kib KiB over its tracks, the first with the tempo, each track
+// on a channel of its own, the second the drums on channel 10.
+static std::vector<bytes> song(size_t kib, int ntracks) {
+  std::vector<bytes> tracks;
+  for (int t = 0; t < ntracks; t++) {
+    bytes b;
+    if (t == 0) tempo(b, 0, 400000 + 20000 * (next() % 10));
+    notes(b, t == 1 ? 9 : t == 9 ? 1 : t, (kib << 10) / static_cast<size_t>(ntracks), false);
+    end_of_track(b);
+    tracks.push_back(std::move(b));
+  }
+  return tracks;
+}
+
 static bytes track_of(std::initializer_list<int> events) {
   bytes b;
   put(b, events);
@@ -178,6 +195,18 @@ static bool hostile(const std::string& kind, std::vector<bytes>& tracks) {
 int main(int argc, char** argv) {
   std::string kind = argc > 1 ? argv[1] : "";
   std::vector<bytes> tracks;
+  if (kind == "songs" && argc == 4) {
+    unsigned long count = std::stoul(argv[2]);
+    for (unsigned long k = 0; k < count; k++) {
+      size_t kib = next() % 4 == 0 ? 40 + next() % 61 : 5 + next() % 35;
+      std::string folder = std::string(argv[3]) + "/" + std::to_string(k / 100);
+      std::filesystem::create_directories(folder);
+      char name[32];
+      std::snprintf(name, sizeof name, "/song-%05lu.mid", k);
+      write((folder + name).c_str(), 1, song(kib, 2 + static_cast<int>(next() % 15)));
+    }
+    return 0;
+  }
   if ((kind == "dense" || kind == "running") && argc == 4) {
     size_t per_track = (std::stoul(argv[2]) << 20) / 16;
     for (int t = 0; t < 16; t++) {
@@ -224,7 +253,7 @@ int main(int argc, char** argv) {
   } else if (argc != 3 || !hostile(kind, tracks)) {
     std::fprintf(stderr,
                  "usage: make_bench dense MIB FILE | manytempo FILE | bigsysex MIB FILE | small FILE | single MIB FILE "
-                 "| running MIB FILE\n"
+                 "| running MIB FILE | songs N FOLDER\n"
                  "       make_bench emptytracks|bareends|manytracks|tinynotes|markers|programs|signatures FILE\n");
     return 1;
   }

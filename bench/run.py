@@ -12,6 +12,13 @@ second tracksnip binary (an earlier build) in the same interleaved rounds and ad
 where it fails, as a build without -list does on the listing cases). The listing of the dense file
 is also given against its filtered cut, and the split into 100 pieces against the cut that writes
 every channel.
+
+The collection case cuts a folder tree of songs (the corpus's files and generated songs of 5 to
+100 KiB; 5,000 or more, a few hundred with --quick) with -chns 10 -outdir, against the README's
+xargs -P recipe running the single-file program once per file and against cp -r of the same
+tree, in the same rounds: files per second, and peak RSS against 64 MiB + 2 x the largest input
+per job.
+
 Before the timings, the memory check: every mode (listings with and without a cut's options, cuts,
 splits) on hostile files under 1 MiB (many tracks, markers, programs, signatures, tiny notes)
 must stay within MEMORY_BOUND_MIB of peak RSS, or the benchmark fails.
@@ -86,17 +93,18 @@ def dense_middle(path):
     return now // 2
 
 
-def timed(argv, repeat=1, must_succeed=True):
+def timed(argv, repeat=1, must_succeed=True, statuses=(0,)):
     """Wall seconds of repeat runs of argv, and the peak RSS in KiB (GNU time, a small parent).
-    A failed run ends the benchmark, or with must_succeed False gives None for the time."""
+    A run ending with a status not in statuses fails: it ends the benchmark, or with
+    must_succeed False gives None for the time."""
     rss = 0
     start = time.perf_counter()
     for _ in range(repeat):
         p = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv, stdout=subprocess.DEVNULL,
                            stderr=subprocess.PIPE)
-        if p.returncode != 0 and not must_succeed:
+        if p.returncode not in statuses and not must_succeed:
             return None, rss
-        if p.returncode != 0:
+        if p.returncode not in statuses:
             sys.exit("failed: %s\n%s" % (" ".join(argv), p.stderr.decode()))
         rss = max(rss, int(p.stderr.decode().split()[-1]))
     return time.perf_counter() - start, rss
@@ -148,6 +156,51 @@ def memory_check(gen, tracksnip, f):
     lines.insert(0, "memory check: %d runs on hostile files under 1 MiB, bound %d MiB: %s" % (
         runs, MEMORY_BOUND_MIB, "within" if ok else "EXCEEDED"))
     return lines, ok
+
+
+def make_collection(gen, folder, songs):
+    """The collection: the corpus's files (damaged ones among them), then generated songs."""
+    corpus = os.path.join(ROOT, "..", "shared", "corpus")
+    if os.path.isdir(corpus):
+        shutil.copytree(corpus, os.path.join(folder, "corpus"))
+    subprocess.run([gen, "songs", str(songs), os.path.join(folder, "songs")], check=True)
+    files = [os.path.join(d, n) for d, _, names in os.walk(folder) for n in names if n.lower().endswith(".mid")]
+    return len(files), max(os.path.getsize(p) for p in files)
+
+
+def collection_case(tracksnip, gen, work, runs, songs):
+    """Files per second of tracksnip -chns 10 -outdir over the collection, of the xargs -P recipe
+    and of cp -r, interleaved round by round, each writing a tree of its own, removed between
+    rounds; and tracksnip's peak RSS."""
+    tree = os.path.join(work, "collection")
+    count, largest = make_collection(gen, tree, songs)
+    outs = {name: os.path.join(work, "collection-" + name) for name in ("batch", "xargs", "cp")}
+    recipe = ('find "$0" -name "*.mid" -print0 | xargs -0 -P "$(nproc)" -I{} sh -c '
+              '\'o="$0/${1#$2/}"; mkdir -p "${o%/*}" && "$3" -chns 10 "$1" "$o"\' "$1" {} "$0" "$2"')
+    argvs = {
+        "batch": [tracksnip, "-chns", "10", "-outdir", outs["batch"], tree],
+        "xargs": ["sh", "-c", recipe, tree, outs["xargs"], tracksnip],
+        "cp": ["cp", "-r", tree, outs["cp"]],
+    }
+    times = {name: [] for name in argvs}
+    rss = 0
+    for _ in range(runs):
+        for name, argv in argvs.items():
+            shutil.rmtree(outs[name], ignore_errors=True)
+            t, r = timed(argv, statuses=(0, 1, 123))  # the corpus's damaged files fail, the others are written
+            times[name].append(t)
+            if name == "batch":
+                rss = max(rss, r)
+    jobs = len(os.sched_getaffinity(0))
+    med = {name: statistics.median(ts) for name, ts in times.items()}
+    limit = 64 + 2 * largest * jobs / 2**20
+    print("collection: %d files (largest %.0f KiB), -chns 10 -outdir, %d jobs" % (count, largest / 1024, jobs))
+    for name in argvs:
+        print("  %-6s %9.1f ms %9.0f files/s" % (name, med[name] * 1000, count / med[name]))
+    print("  files/s: %.1f x the xargs recipe (goal 5), %.2f x the time of cp -r (goal 2 or less); "
+          "peak RSS %.1f MiB (limit 64 MiB + 2 x largest x jobs = %.1f MiB)%s" % (
+              med["xargs"] / med["batch"], med["batch"] / med["cp"], rss / 1024, limit,
+              "" if rss / 1024 <= limit else " ABOVE THE LIMIT"))
 
 
 def main():
@@ -267,6 +320,7 @@ def main():
                   by_name[whole] / floors[whole], floors[pieces] / floors[whole]))
         sysex = [r for r in results if r[0].startswith("sysex")]
         print("sysex %d MiB / %d MiB time ratio: %.2f" % (sysex_sizes[1], sysex_sizes[0], sysex[1][1] / sysex[0][1]))
+        collection_case(tracksnip, gen, work, runs, 300 if args.quick else 5000)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

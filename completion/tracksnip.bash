@@ -3,11 +3,12 @@
 # Completes the option names, MIDI files (.mid .midi .rmi .kar, and folders) for the file
 # arguments, after -trks/-notrks and -chns/-nochns the track and channel numbers and after
 # -frommarker/-tomarker the marker names of the MIDI file already on the command line, as
-# `tracksnip -list -json FILE` reports them, and after -every the units of a length.
+# `tracksnip -list -json FILE` reports them, after -every the units of a length, after -outdir
+# folders and after -files-from and -report any file.
 # Works in plain bash; uses bash-completion's _filedir when it is loaded.
 
 _tracksnip_value_options='-trks -notrks -chns -nochns -from -to -fromsec -tosec -frombeat -tobeat
-  -frombar -tobar -frommarker -tomarker -every -hop -maxpieces -replace'
+  -frombar -tobar -frommarker -tomarker -every -hop -maxpieces -replace -outdir -files-from -j -report'
 _tracksnip_flag_options='-h --help -ver --version -list -json -chase -restrike -trim -nofiller'
 
 # Reads the JSON listing on standard input and prints "t<TAB>number<TAB>name" for each track,
@@ -179,6 +180,14 @@ _tracksnip() {
                     COMPREPLY+=("$quoted")
                 done < <(_tracksnip_listing "$input")
             fi
+            return 0
+            ;;
+        -outdir)
+            mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+            return 0
+            ;;
+        -files-from | -report)
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return 0
             ;;
         -every | -hop)

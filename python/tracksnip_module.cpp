@@ -1,6 +1,6 @@
 // The Python module tracksnip: the library's cut into memory, cut between files, cut into pieces
-// (into files or into memory) and listing, with the options as keyword arguments; the GIL is released while a run goes,
-// so threads cut at once.
+// (into files or into memory), the batch into a folder and listing, with the options as keyword arguments; the GIL is
+// released while a run goes, so threads cut at once.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
@@ -259,6 +259,55 @@ py::object listing(const cut_keywords& k, const std::variant<py::bytes, std::fil
   return py::module_::import("json").attr("loads")(r.out_text);
 }
 
+// A batch's result for one input as a dict, the keys and values of its line in -report.
+py::dict file_result_dict(const tracksnip::file_result& f) {
+  py::dict d;
+  d["input"] = f.input;
+  d["output"] = f.output;
+  d["status"] = f.written ? "written" : "failed";
+  // In six decimals, as the report writes the length.
+  d["seconds"] = f.written ? py::module_::import("builtins").attr("round")(f.seconds, 6) : py::none();
+  d["warnings"] = f.warnings;
+  if (f.error) {
+    py::dict e;
+    e["message"] = f.error->message;
+    e["track"] = f.error->track > 0 ? py::object(py::int_(f.error->track)) : py::none();
+    e["offset"] = f.error->offset ? py::object(py::int_(*f.error->offset)) : py::none();
+    d["error"] = e;
+  } else {
+    d["error"] = py::none();
+  }
+  return d;
+}
+
+// The batch of tracksnip -outdir: every input (a file, or a folder searched for MIDI files; one
+// path or an iterable of them) cut into outdir, jobs at once, with every (and hop and max_pieces,
+// as cut_pieces takes them) in pieces. Returns a dict for each input, in input order; a mistake,
+// or a batch refused before any input is read, raises tracksnip.Error.
+py::list cut_files(const cut_keywords& k, const py::object& inputs, const std::filesystem::path& outdir,
+                   std::optional<int> jobs, const std::optional<std::string>& every,
+                   const std::optional<std::string>& hop, const std::optional<long long>& max_pieces) {
+  tracksnip::options opts =
+      make_options(k, every ? piece_options(*every, hop, max_pieces) : std::vector<tracksnip::given_option>{});
+  if (jobs && *jobs < 1) raise_error("jobs must be 1 or more, as -j", 0, std::nullopt);
+  // One path (str or os.PathLike) or an iterable of them.
+  py::object fspath = py::module_::import("os").attr("fspath");
+  std::vector<std::string> names;
+  if (py::isinstance<py::str>(inputs) || py::hasattr(inputs, "__fspath__"))
+    names.push_back(fspath(inputs).cast<std::string>());
+  else
+    for (py::handle item : inputs) names.push_back(fspath(item).cast<std::string>());
+  tracksnip::batch_result b;
+  {
+    py::gil_scoped_release released;
+    b = tracksnip::cut_files(opts, names, outdir.string(), jobs.value_or(0));
+  }
+  if (b.error) raise_error(b.error->message, 0, std::nullopt);
+  py::list files;
+  for (const tracksnip::file_result& f : b.files) files.append(file_result_dict(f));
+  return files;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(tracksnip, m) {
@@ -316,6 +365,16 @@ PYBIND11_MODULE(tracksnip, m) {
               "hop and max_pieces as cut_pieces takes them. Mistakes and failures raise tracksnip.Error.",
               py::arg("data"), py::arg("every"), py::arg("pattern") = py::none(), py::arg("hop") = py::none(),
               py::arg("max_pieces") = py::none());
+  def_cutting(m, "cut_files", &cut_files,
+              "The cut of every input into the folder outdir, as tracksnip -outdir: an input is a file\n"
+              "or a folder searched for .mid, .midi, .kar, .smf and .rmi files; its output is outdir plus\n"
+              "its path below that folder (a file: its name). jobs: files at once (None: every core);\n"
+              "every (hop, max_pieces): pieces STEM-%03d.mid, as cut_pieces. Returns a dict for each input,\n"
+              "in order, as -report writes it: input, output, status (\"written\" or \"failed\"), seconds,\n"
+              "warnings and error (None, or message, track and offset). A failed input never stops the\n"
+              "others; a batch refused before any input is read raises tracksnip.Error.",
+              py::arg("inputs"), py::arg("outdir"), py::arg("jobs") = py::none(), py::arg("every") = py::none(),
+              py::arg("hop") = py::none(), py::arg("max_pieces") = py::none());
   def_cutting(m, "listing", &listing,
               "The listing of a MIDI file, its bytes or its name (a str or an os.PathLike), as the dict\n"
               "of tracksnip -list -json (its keys are in the manual); with a cut's keywords, the\n"

@@ -169,6 +169,37 @@ result cut_pieces(const options& opts, const std::string& in, const std::string&
 // bytes cut_pieces writes into that piece's file, its name from name_pattern as cut_pieces names
 // it, or without one the piece number ("1", "2", ...). out_text has the same lines.
 result split(const options& opts, std::span<const std::uint8_t> input, const std::string& name_pattern = "");
+// What became of one input of a batch, as a line of -report says it: the input as named or as
+// found in a folder, the file written (with every, its pieces' name pattern, STEM-%03d.mid),
+// whether it was written, the cut's length in seconds (as its duration line; with every, the
+// pieces' sum), the warnings as printed, and the error that failed it.
+struct file_result {
+  std::string input, output;
+  bool written = false;
+  double seconds = 0.0;
+  std::vector<std::string> warnings;
+  std::optional<run_error> error;
+};
+
+// The outcome of a batch: its exit status (0 every input written, 1 any failed, 2 the output
+// folder could not be made), the error that stopped it before any input was read (two inputs
+// with one output, an output that is an input, a folder or list that cannot be read, the output
+// folder), and each input's result, in input order.
+struct batch_result {
+  int status = 0;
+  std::optional<run_error> error;
+  std::vector<file_result> files;
+};
+
+// The cut of every input into the folder outdir, on jobs threads at once (0: the cores the
+// process may use), each input an independent run as cut_file (with opts.every, as cut_pieces)
+// runs it. An input is a file, or a folder searched below for .mid, .midi, .kar, .smf and .rmi
+// files (in any case); each is written to outdir plus its path below the folder it was found in
+// (a file named: its name alone), subfolders made as needed. A failed input leaves no output and
+// never stops the others. In the output folder, when it lies inside an input folder, nothing is
+// taken as an input.
+batch_result cut_files(const options& opts, const std::vector<std::string>& inputs, const std::string& outdir,
+                       int jobs = 0);
 // One option as the command line gives it: its name and its value's text ("-chns", "1,10").
 struct given_option {
   std::string name, value;

@@ -80,7 +80,7 @@ result cut(const options& opts, std::span<const std::uint8_t> input) {
                          true);  // most cuts are no larger than their input
 }
 
-result cut_files(const options& opts, const std::string& in, const std::string& out, bool remove_on_signals) {
+result cut_between_files(const options& opts, const std::string& in, const std::string& out, bool remove_on_signals) {
   run_context run(opts);
   return run_guarded(run.texts, input_display_name(in), [&](result& r) {
     input_file input(in);
@@ -99,7 +99,7 @@ result cut_files(const options& opts, const std::string& in, const std::string& 
 }
 
 result cut_file(const options& opts, const std::string& in, const std::string& out) {
-  return cut_files(opts, in, out, false);
+  return cut_between_files(opts, in, out, false);
 }
 
 // Where a listing's text goes as it is written; none: into result.out_text.

@@ -11,7 +11,7 @@
 
 namespace tracksnip {
 
-result cut_files(const options& opts, const std::string& in, const std::string& out, bool remove_on_signals);
+result cut_between_files(const options& opts, const std::string& in, const std::string& out, bool remove_on_signals);
 // As list_file, with the listing's text handed to out as it is written, so that it is never held
 // whole; the error, warnings and other texts are in the result as list_file's are.
 result list_files(const options& opts, const std::string& in, bool json,

@@ -1,8 +1,9 @@
 // The command line. The last two arguments are the input and the output (with -list, the last
 // one is the input); every argument before them is an option (a switch, or a name followed by its
-// value), and the last occurrence of an option wins. -ver and -h (with their long forms) are
-// looked up over the whole line first. A mistake ends the run with a message that says what was
-// wrong.
+// value), and the last occurrence of an option wins. With many inputs (-outdir, -files-from, or
+// -list with more than one input or a folder), every argument after the options is an input.
+// -ver and -h (with their long forms) are looked up over the whole line first. A mistake ends the
+// run with a message that says what was wrong.
 #include "cli/options.h"
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 
 #include "api/given_options.h"
 #include "api/option_values.h"
+#include "batch/inputs.h"
 #include "cli/help.h"
+#include "common/streams.h"
 #include "common/text.h"
 
 namespace tracksnip {
@@ -53,6 +56,10 @@ constexpr command_option command_options[] = {
     {"-every", true},
     {"-hop", true},
     {"-maxpieces", true},
+    {"-outdir", true},
+    {"-files-from", true},
+    {"-j", true},
+    {"-report", true},
     {"-chase", false, &options::chase},
     {"-restrike", false, &options::restrike},
     {"-trim", false, &options::trim},
@@ -107,6 +114,61 @@ void set_switch(parse_result& r, const command_option& o) {
     (o.name == std::string("-list") ? r.list : r.json) = true;
 }
 
+// Sets the option of many inputs name (-outdir, -files-from, -j, -report) to value; false for
+// any other name.
+bool read_many_inputs_option(parse_result& r, const std::string& name, const std::string& value) {
+  if (name == "-outdir") {
+    r.outdir = value;
+  } else if (name == "-files-from") {
+    r.files_from = value;
+  } else if (name == "-report") {
+    r.report = value;
+  } else if (name == "-j") {
+    long long jobs = whole_number(value);
+    if (jobs < 1) refuse("-j needs the number of files to run at once, 1 or more, not " + shown_in_message(value));
+    r.jobs = static_cast<int>(jobs);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Where the options end when inputs follow them: the first argument that is neither an option nor
+// an option's value ("-" and any name without a dash are inputs; an unknown option is an option,
+// to be refused as one).
+int options_end(int argc, char** argv) {
+  int k = 1;
+  while (k < argc && argv[k][0] == '-' && !is_standard_stream(argv[k])) {
+    const command_option* o = find_option(argv[k]);
+    k += o != nullptr && o->takes_value ? 2 : 1;
+  }
+  return std::min(k, argc);
+}
+
+// The command line names many inputs: -outdir or -files-from, or -list with more than one input
+// or a folder.
+bool names_many_inputs(int argc, char** argv, bool list, int first_input) {
+  if (present("-outdir", argc, argv) || present("-files-from", argc, argv)) return true;
+  int inputs = argc - first_input;
+  return list && (inputs > 1 || (inputs == 1 && is_folder(argv[first_input])));
+}
+
+// The options that go with many inputs alone, and those that do not go with them.
+void check_many_inputs(const parse_result& r, const std::vector<std::string>& given) {
+  auto given_any = [&](const char* name) { return std::find(given.begin(), given.end(), name) != given.end(); };
+  if (!r.batch && !r.catalog) {
+    for (const char* name : {"-j", "-report"})
+      if (given_any(name))
+        refuse(std::string(name) + " goes with many inputs: -outdir DIR INPUT..., or -list -json INPUT...");
+    return;
+  }
+  if (r.catalog && !r.outdir.empty()) refuse("-outdir writes cuts and -list writes nothing: give one of them");
+  if (r.catalog && !r.json) refuse("many inputs are listed as JSON, a line each: give -json with -list");
+  if (r.catalog && r.opts.every) refuse("-list -every lists one file's pieces: give one input");
+  if (r.catalog && !r.report.empty()) refuse("-report goes with -outdir");
+  if (r.batch && r.outdir.empty()) refuse("many inputs are cut into a folder: give -outdir DIR");
+}
+
 }  // namespace
 
 std::vector<std::string> option_names() {
@@ -133,8 +195,12 @@ parse_result parse_command_line(int argc, char** argv) {
   }
   bool list = false;
   for (int k = 1; k < argc - 1; k++) list = list || std::string(argv[k]) == "-list";
-  int files = list ? argc - 1 : argc - 2;  // where the file names begin
+  int first_input = options_end(argc, argv);
+  bool many = names_many_inputs(argc, argv, list, first_input);
+  if (many) list = present("-list", argc, argv);
+  int files = many ? first_input : list ? argc - 1 : argc - 2;  // where the file names begin
   option_reader reader;
+  std::vector<std::string> given;
   try {
     for (int k = 1; k < files; k++) {
       std::string arg = argv[k];
@@ -145,13 +211,19 @@ parse_result parse_command_line(int argc, char** argv) {
         continue;
       }
       // The value would be a file name: the value, or the file, is missing.
+      if (k + 1 >= files && many) refuse(arg + " needs a value");
       if (k + 1 >= files)
         refuse(arg + " needs a value, or the " +
                (list ? "input file is missing (the last argument is the input)"
                      : "output file is missing (the last two arguments are the input and the output)"));
-      reader.read_value(r.opts, arg, argv[++k]);
+      std::string value = argv[++k];
+      if (!read_many_inputs_option(r, arg, value)) reader.read_value(r.opts, arg, value);
+      given.push_back(arg);
     }
     if (r.json && !r.list) refuse("-json goes with -list");
+    r.batch = many && !r.list;
+    r.catalog = many && r.list;
+    check_many_inputs(r, given);
     if (r.opts.every && r.json) refuse("-list -every lists the pieces as text: give -json without -every");
     reader.finish(r.opts);
   } catch (const bad_value& bad) {
@@ -159,6 +231,11 @@ parse_result parse_command_line(int argc, char** argv) {
     return r;
   }
   r.status = 0;
+  if (many) {
+    r.inputs.assign(argv + files, argv + argc);
+    r.proceed = true;
+    return r;
+  }
   r.input = argv[files];
   if (!list) r.output = argv[argc - 1];
   r.proceed = true;

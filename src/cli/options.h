@@ -20,6 +20,12 @@ struct parse_result {
   bool list = false, json = false;  // -list, -json: list the input (as JSON) instead of cutting it
   std::string input, output;        // the last two arguments; "-" is standard input or output
                                     // (with -list: the last argument is the input, and no output)
+  // Many inputs: with -outdir, a batch of cuts into that folder; with -list -json, a catalog.
+  // Every argument after the options is an input (a file or a folder), and -files-from names more.
+  bool batch = false, catalog = false;
+  std::vector<std::string> inputs;
+  std::string outdir, files_from, report;  // -outdir, -files-from, -report
+  int jobs = 0;                            // -j; 0: the cores the process may use
 };
 parse_result parse_command_line(int argc, char** argv);
 

@@ -121,4 +121,20 @@ json_writer& json_writer::null() {
   return *this;
 }
 
+std::string on_one_line(std::string_view json) {
+  std::string line;
+  line.reserve(json.size());
+  for (size_t at = 0; at < json.size(); at++) {
+    if (json[at] != '\n') {
+      line += json[at];
+      continue;
+    }
+    while (at + 1 < json.size() && json[at + 1] == ' ') at++;
+    bool opens = !line.empty() && (line.back() == '{' || line.back() == '[');
+    bool closes = at + 1 < json.size() && (json[at + 1] == '}' || json[at + 1] == ']');
+    if (!opens && !closes && at + 1 < json.size()) line += ' ';
+  }
+  return line;
+}
+
 }  // namespace tracksnip

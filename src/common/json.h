@@ -48,4 +48,9 @@ class json_writer {
   bool after_key = false;
 };
 
+// A JSON text of json_writer's on one line, as JSON Lines hold a value: each line break of its
+// layout, with the indent after it, becomes a space, or nothing inside the brackets' ends. (A
+// string holds no line break but as the escape \n.)
+std::string on_one_line(std::string_view json);
+
 }  // namespace tracksnip

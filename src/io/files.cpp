@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 
@@ -180,8 +181,9 @@ static std::string follow_links(std::string path) {
 // The outputs whose temporary files a signal removes, linked through their own fields, so that
 // a signal handler reaches their names without allocating. This is the one process-wide
 // variable: a signal handler has no other way to find the run's state. It changes only while
-// those signals are blocked, in the thread that takes them (threads.h: the helpers take none).
+// those signals are blocked and its lock is held, since runs on several threads share it.
 static output_file* watched_outputs = nullptr;
+static std::mutex watched_lock;
 static constexpr int removing_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // A run ended by a signal removes its temporary files, then ends as the signal would.
@@ -200,6 +202,12 @@ static void with_signals_blocked(Change change) {
   pthread_sigmask(SIG_BLOCK, &blocked, &before);
   change();
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void remove_temps_and_exit(int status) {
+  watched_lock.lock();  // held to the end: no output is watched after its removal
+  for (output_file* o = watched_outputs; o != nullptr; o = o->next_watched) unlink(o->temp.c_str());
+  _exit(status);
 }
 
 // The handler that removes temporary files, for every one of those signals but those the
@@ -221,7 +229,11 @@ void output_file::remove_temps_on_signals() {
 int output_file::make_temp(bool watched_by_signals) {
   int fd = -1;
   with_signals_blocked([&] {
-    if (watched_by_signals) remove_temps_on_signals();
+    if (watched_by_signals) {
+      static std::once_flag handlers;  // the same for every output: set once, not once a file
+      std::call_once(handlers, remove_temps_on_signals);
+    }
+    std::lock_guard<std::mutex> hold(watched_lock);
     fd = mkstemp(temp.data());
     if (fd < 0 || !watched_by_signals) return;
     next_watched = watched_outputs;
@@ -235,6 +247,7 @@ int output_file::make_temp(bool watched_by_signals) {
 void output_file::unwatch() {
   if (!watched) return;
   with_signals_blocked([this] {
+    std::lock_guard<std::mutex> hold(watched_lock);
     (previous_watched != nullptr ? previous_watched->next_watched : watched_outputs) = next_watched;
     if (next_watched != nullptr) next_watched->previous_watched = previous_watched;
   });

@@ -43,6 +43,11 @@ class input_file {
   std::vector<unsigned char> held;
 };
 
+// Removes the temporary files of every watched output, then ends the process with status at
+// once: for a process that takes its signals in its own time (on a thread that waits for them),
+// where outputs on other threads are under way. No output is watched after it.
+[[noreturn]] void remove_temps_and_exit(int status);
+
 // The output file. "-" is standard output, which gets the file only once it is complete;
 // devices, FIFOs and terminals are written directly. The destructor drops an output that was
 // not committed.
@@ -75,6 +80,7 @@ class output_file {
   void unwatch();
   static void remove_temps_on_signals();
   static void remove_temps_and_die(int sig);
+  friend void remove_temps_and_exit(int status);
 
   std::string name;  // as given
   std::string path;  // the file finally written (symbolic links followed)

@@ -1,8 +1,9 @@
 // Work shared out over threads that all start at once: the caller's own and a few more, which
-// take no signals.
+// take no signals; and the cores the process may run them on.
 #pragma once
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 
 #include <system_error>
@@ -51,6 +52,14 @@ void run_on_threads(int count, Work work) {
     }
   }
   work(0);
+}
+
+// The cores this process may run on (its affinity mask), at least 1.
+inline int usable_cores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  int count = CPU_COUNT(&set);
+  return count > 0 ? count : 1;
 }
 
 }  // namespace tracksnip

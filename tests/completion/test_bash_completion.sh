@@ -47,6 +47,9 @@ run_cases() {
     check "-frombar -frombeat" tracksnip song.mid -fromb
     check "-frommarker" tracksnip song.mid -fromba -fromm
     check "--help --version" tracksnip --
+    # folders after -outdir, any file after -files-from
+    check "sub" tracksnip -outdir s
+    check "notes.txt" tracksnip -files-from n
     # the file arguments: MIDI files and folders only
     check ".hidden b.MIDI bad.mid c.kar d.rmi my song.mid song.mid sub" tracksnip ""
     check "song.mid sub" tracksnip -trks 1 s

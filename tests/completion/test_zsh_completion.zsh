@@ -65,7 +65,8 @@ check() {
 
 setopt no_err_return
 check '-trim -trks' 'tracksnip -tr'
-check '--help --version' 'tracksnip song.mid --'
+check '--help --version -files-from' 'tracksnip song.mid --'  # zsh's matcher for options takes - as a word's end
+check 'sub' 'tracksnip -outdir s'
 check 'b.MIDI bad.mid c.kar d.rmi my\ song.mid song.mid sub' 'tracksnip -trks 1 '
 check '1 2 3' 'tracksnip song.mid -trks '
 check '1 2 3' 'tracksnip -trim my\ song.mid -notrks '

@@ -82,7 +82,7 @@ std::vector<bytes> tracks_of(const bytes& file) {
 
 int header_tracks(const bytes& file) { return file[10] << 8 | file[11]; }
 
-static bytes read_file(const std::filesystem::path& p) {
+bytes read_file(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
   return bytes(std::istreambuf_iterator<char>(f), {});
 }

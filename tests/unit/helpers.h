@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <ostream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct filter_bench {
   filter_bench() { filter.follow(bounds); }  // as a track's start reads the bounds and channels
   std::string written() const { return to_hex(bytes(track.data(), track.data() + track.length())); }
 };
+
+// A file's bytes.
+bytes read_file(const std::filesystem::path& p);
 
 // A file holding data in a folder of its own, both removed at the end of its scope.
 struct temp_file {

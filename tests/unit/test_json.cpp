@@ -90,6 +90,14 @@ TEST(Json, OuterMembersAndTheirArraysElementsOneToALine) {
             "}");
 }
 
+TEST(Json, OnOneLine) {
+  json_writer j;
+  j.begin_object().key("a").number(int64_t{1}).key("list").begin_array();
+  j.begin_object().key("x").string("two\nlines").end_object().boolean(true).end_array();
+  j.key("none").begin_array().end_array().end_object();
+  EXPECT_EQ(on_one_line(j.take() + "\n"), "{\"a\": 1, \"list\": [{\"x\": \"two\\nlines\"}, true], \"none\": []}");
+}
+
 TEST(Text, CharactersOfFileText) {
   file_char c = char_at("\xe2\x99\xab", 0);
   EXPECT_EQ(c.code, U'\u266B');

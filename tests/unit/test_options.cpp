@@ -367,12 +367,13 @@ TEST(Options, VersionAndUsage) {
 // The help names every option the parser takes, and no other.
 TEST(Options, TheHelpNamesEveryOption) {
   std::string help = help_text();
-  // A dash or two and letters, after the start of a line, a space, a comma or a parenthesis.
+  // A dash or two and letters (dashes between them), after the start of a line, a space, a comma
+  // or a parenthesis.
   std::set<std::string> named;
   for (size_t at = 0; (at = help.find('-', at)) != std::string::npos;) {
     bool starts = at == 0 || std::string(" \n,(").find(help[at - 1]) != std::string::npos;
     size_t letters = help.find_first_not_of('-', at);
-    size_t end = help.find_first_not_of("abcdefghijklmnopqrstuvwxyz", letters);
+    size_t end = help.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", letters);
     if (starts && letters - at <= 2 && end > letters) named.insert(help.substr(at, end - at));
     at = std::max(end, at + 1);
   }
