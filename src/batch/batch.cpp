@@ -149,7 +149,7 @@ std::map<std::string, std::string> make_output_subfolders(const std::vector<batc
   std::map<std::string, std::string> unmade;
   std::string last;
   for (const batch_input& in : inputs) {
-    std::string folder = fs::path(in.output).parent_path().string();
+    const std::string& folder = in.folder;
     if (folder == last) continue;  // the inputs of one folder come together
     last = folder;
     std::error_code ec;
@@ -162,7 +162,7 @@ std::map<std::string, std::string> make_output_subfolders(const std::vector<batc
 // The cut of one input into its output, unless its folder could not be made.
 result cut_one(const options& opts, const batch_input& in, bool process_is_batch,
                const std::map<std::string, std::string>& unmade) {
-  auto folder = unmade.find(fs::path(in.output).parent_path().string());
+  auto folder = unmade.find(in.folder);
   if (folder != unmade.end()) {
     result r;
     r.status = 1;

@@ -86,7 +86,7 @@ static void search_folder(const std::string& folder, const folder_id& outdir, fo
   std::sort(files.begin(), files.end());
   fs::path folder_place = place_of(folder);
   for (auto& [path, relative] : files) {
-    found.inputs.push_back({path, ""});
+    found.inputs.push_back({path, "", ""});
     found.places.push_back((folder_place / relative).lexically_normal().string());
     found.relatives.push_back(std::move(relative));
   }
@@ -116,6 +116,13 @@ static std::vector<std::string> listed_paths(const std::string& files_from) {
   return paths;
 }
 
+// The pattern of the pieces' names for a stem: the stem with each % doubled, then -%03d.mid.
+static std::string as_piece_pattern(const fs::path& stem) {
+  std::string pattern;
+  for (char c : stem.string()) pattern += c == '%' ? "%%" : std::string(1, c);
+  return pattern + "-%03d.mid";
+}
+
 // Sets each input's output below outdir; fatal for two inputs with one output and for an output
 // that is an input.
 static void place_outputs(found_inputs& found, const std::string& outdir, bool pieces) {
@@ -126,8 +133,10 @@ static void place_outputs(found_inputs& found, const std::string& outdir, bool p
   std::map<std::string, size_t> taken;
   for (size_t k = 0; k < inputs.size(); k++) {
     fs::path relative = fs::path(relatives[k]).lexically_normal();
+    inputs[k].folder = (fs::path(outdir) / relative.parent_path()).string();
+    inputs[k].output = pieces ? as_piece_pattern(fs::path(inputs[k].folder) / relative.stem())
+                              : (fs::path(outdir) / relative).string();
     if (pieces) relative.replace_filename(relative.stem().string() + "-%03d.mid");
-    inputs[k].output = (fs::path(outdir) / relative).string();
     std::string place = (fs::path(base) / relative).lexically_normal().string();
     auto [first, fresh] = taken.emplace(place, k);
     if (!fresh)
@@ -155,7 +164,7 @@ std::vector<batch_input> gather_inputs(const std::vector<std::string>& named, co
     if (is_folder(path)) {
       search_folder(path, out_folder, found);
     } else {
-      found.inputs.push_back({path, ""});
+      found.inputs.push_back({path, "", ""});
       found.relatives.push_back(fs::path(path).filename().string());
       if (!outdir.empty()) found.places.push_back(place_of(path));
     }

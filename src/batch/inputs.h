@@ -11,7 +11,8 @@ namespace tracksnip {
 // One input and where its output goes.
 struct batch_input {
   std::string path;    // as named, or as found below a named folder
-  std::string output;  // the output file (with pieces, their name pattern)
+  std::string output;  // the output file (with pieces, their name pattern, each % of it doubled)
+  std::string folder;  // the folder the output goes into
 };
 
 // The inputs named, then those listed in the file files_from (empty: none; "-": standard input),

@@ -18,13 +18,24 @@ static size_t placeholder_length(const std::string& pattern, size_t pos) {
 piece_names::piece_names(const std::string& pattern) {
   if (is_standard_stream(pattern))
     fatal("-every writes one file per piece, so its output cannot be - (standard output)");
-  size_t pos = pattern.find('%');
-  size_t length = pos == std::string::npos ? 0 : placeholder_length(pattern, pos);
-  if (length == 0 || pattern.find('%', pos + length) != std::string::npos)
-    fatal("the output name needs one %d (or %03d) for the piece number");
-  before = pattern.substr(0, pos);
-  after = pattern.substr(pos + length);
-  width = length == 4 ? static_cast<size_t>(pattern[pos + 2] - '0') : 0;
+  bool placed = false;
+  for (size_t pos = 0; pos < pattern.size(); pos++) {
+    std::string& text = placed ? after : before;
+    if (pattern[pos] != '%') {
+      text += pattern[pos];
+    } else if (pattern.compare(pos, 2, "%%") == 0) {
+      text += '%';
+      pos++;
+    } else if (size_t length = placeholder_length(pattern, pos); length > 0 && !placed) {
+      width = length == 4 ? static_cast<size_t>(pattern[pos + 2] - '0') : 0;
+      placed = true;
+      pos += length - 1;
+    } else {
+      placed = false;
+      break;
+    }
+  }
+  if (!placed) fatal("the output name needs one %d (or %03d) for the piece number");
 }
 
 std::string piece_names::name(int64_t number) const {

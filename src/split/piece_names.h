@@ -1,5 +1,5 @@
 // The file names of a split's pieces: the output name given, with its one %d or %0Nd (N from 1
-// to 9) replaced by the piece number, padded with zeros to N digits.
+// to 9) replaced by the piece number, padded with zeros to N digits, and each %% by a %.
 #pragma once
 
 #include <cstdint>

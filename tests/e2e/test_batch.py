@@ -169,6 +169,14 @@ class Collection(TempDirTest):
                     self.assertEqual(a.read(), b.read(), piece)
             shutil.rmtree("single")
 
+    def test_every_names_pieces_of_a_name_with_a_percent_sign(self):
+        os.makedirs(self.path("in/100%"))
+        with open(self.path("in/100%/50%d.mid"), "wb") as f:
+            f.write(SONG)
+        status, _, err = run(["-every", "1s", "-outdir", self.path("o"), self.path("in")])
+        self.assertEqual(status, 0, err)
+        self.assertEqual(sorted(os.listdir(self.path("o/100%"))), ["50%d-001.mid", "50%d-002.mid"])
+
     def test_catalog(self):
         inputs = self.make_tree()
         os.chdir(self.dir)

@@ -24,15 +24,21 @@ TEST(PieceNames, TheNumberTakesThePlaceholder) {
     int64_t number;
     const char* name;
   } cases[] = {
-      {"p-%d.mid", 7, "p-7.mid"}, {"p-%03d.mid", 7, "p-007.mid"},           {"p-%03d.mid", 1234, "p-1234.mid"},
-      {"%01d", 12, "12"},         {"dir/%09d.mid", 5, "dir/000000005.mid"}, {"a%db", 2147483648LL, "a2147483648b"},
+      {"p-%d.mid", 7, "p-7.mid"},
+      {"p-%03d.mid", 7, "p-007.mid"},
+      {"p-%03d.mid", 1234, "p-1234.mid"},
+      {"%01d", 12, "12"},
+      {"dir/%09d.mid", 5, "dir/000000005.mid"},
+      {"a%db", 2147483648LL, "a2147483648b"},
+      {"50%%/p-%02d%%.mid", 3, "50%/p-03%.mid"},
+      {"%%%d", 1, "%1"},
   };
   for (const auto& c : cases) EXPECT_EQ(piece_names(c.pattern).name(c.number), c.name) << c.pattern;
 }
 
 TEST(PieceNames, ANameWithoutExactlyOnePlaceholderIsRefused) {
   for (const char* pattern : {"p.mid", "p-%d-%d.mid", "p-%s.mid", "p-%%d.mid", "p-%3d.mid", "p-%00d.mid", "p-%010d.mid",
-                              "p-%0d.mid", "p-%d%", "%", "p-%x.mid", "%n%d"})
+                              "p-%0d.mid", "p-%d%", "%", "p-%x.mid", "%n%d", "p-%%.mid", "%%%d%d"})
     EXPECT_EQ(fatal_message([&] { piece_names{pattern}; }),
               (ended{"the output name needs one %d (or %03d) for the piece number", -1}))
         << pattern;
