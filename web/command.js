@@ -47,9 +47,9 @@ const tracksnipCommand = (() => {
     return ["tracksnip", ...words(choice, song, out)].map(shellWord).join(" ");
   }
 
-  // The song's name without its extension, with nothing a file name or a piece pattern cannot hold.
+  // The song's name without its extension, with nothing a file name cannot hold.
   function stem(song) {
-    return song.replace(/\.(mid|midi|kar|rmi|smf)$/i, "").replace(/[%\/\\:*?"<>|\x00-\x1f]/g, "_") || "song";
+    return song.replace(/\.(mid|midi|kar|rmi|smf)$/i, "").replace(/[\/\\:*?"<>|\x00-\x1f]/g, "_") || "song";
   }
 
   // -bars-2-3, -bars-9b2.5-16, -time-0m30-1m05, -from-bars-2 ... for the interval of the choice.
@@ -70,7 +70,7 @@ const tracksnipCommand = (() => {
 
   // The pieces' name pattern (song-bars-2-3-%02d.mid) and their zip file's name.
   function piecePattern(choice, song) {
-    return `${stem(song)}${intervalPart(choice)}-%02d.mid`;
+    return `${stem(song).replaceAll("%", "%%")}${intervalPart(choice)}-%02d.mid`;
   }
   function zipName(choice, song) {
     return `${stem(song)}${intervalPart(choice)}-every-${choice.every.replace(/[^A-Za-z0-9.]/g, "_")}.zip`;

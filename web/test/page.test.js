@@ -123,21 +123,24 @@ for (const c of cuts) {
   });
 }
 
-test("the pieces of -every come as one zip of the command line's pieces", async () => {
-  const file = "test-all-gm-percussion.mid";
-  await openSong(path.join(jazz, file));
+test("the pieces of -every come as one zip of the command line's pieces, named after the song", async () => {
+  // a name that the shell must have quoted and that a piece pattern must give as %%
+  const song = path.join(scratch, "drums 50%.mid");
+  fs.copyFileSync(path.join(jazz, "test-all-gm-percussion.mid"), song);
+  await openSong(song);
   await choose({from: "3", to: "9", every: "2bars", leaveOut: []});
-  const stem = "test-all-gm-percussion-bars-3-9";
-  assert.equal(await text("#command"), `tracksnip -frombar 3 -tobar 9 -every 2bars ${file} '${stem}-%02d.mid'`);
+  assert.equal(await text("#command"),
+    "tracksnip -frombar 3 -tobar 9 -every 2bars 'drums 50%.mid' 'drums 50%%-bars-3-9-%02d.mid'");
   const zipFile = path.join(scratch, "pieces.zip");
-  fs.writeFileSync(zipFile, await downloaded(`${stem}-every-2bars.zip`));
+  fs.writeFileSync(zipFile, await downloaded("drums 50%-bars-3-9-every-2bars.zip"));
   const pieces = path.join(scratch, "pieces");
   fs.mkdirSync(pieces);
-  const pattern = path.join(pieces, `${stem}-%02d.mid`);
-  assert.equal(commandLine(["-frombar", "3", "-tobar", "9", "-every", "2bars", file, pattern], jazz).status, 0);
+  const args = ["-frombar", "3", "-tobar", "9", "-every", "2bars", song, path.join(pieces, "drums 50%%-bars-3-9-%02d.mid")];
+  assert.equal(commandLine(args, scratch).status, 0);
   const expected = fs.readdirSync(pieces).sort();
   const got = unzipped(zipFile);
   assert.deepEqual(Object.keys(got), expected);
+  assert.equal(expected[0], "drums 50%-bars-3-9-01.mid");
   assert.ok(expected.length >= 3);
   for (const name of expected) assert.deepEqual(got[name], fs.readFileSync(path.join(pieces, name)), name);
 });
