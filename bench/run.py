@@ -20,7 +20,7 @@ tree, in the same rounds: files per second, and peak RSS against 64 MiB + 2 x th
 per job.
 
 Before the timings, the memory check: every mode (listings with and without a cut's options, cuts,
-splits) on hostile files under 1 MiB (many tracks, markers, programs, signatures, tiny notes)
+splits, piano rolls) on hostile files under 1 MiB (many tracks, markers, programs, signatures, tiny notes)
 must stay within MEMORY_BOUND_MIB of peak RSS, or the benchmark fails.
 """
 import argparse
@@ -123,6 +123,7 @@ LISTINGS = [["-list"], ["-list", "-json"], ["-list", "-chns", "1"], ["-list", "-
 CUTS = [[], ["-chns", "1"], ["-trks", "1"], ["-from", "100", "-to", "100000"], ["-trim", "-from", "100"],
         ["-chase", "-restrike", "-from", "100"], ["-fromsec", "1", "-tosec", "20"], ["-frombar", "2", "-tobar", "20"],
         ["-replace", "0,0,0"]]
+ROLLS = [[], ["-frombar", "2", "-tobar", "20", "-chns", "1"]]  # the piano roll, written to standard output
 
 
 def memory_check(gen, tracksnip, f):
@@ -137,7 +138,8 @@ def memory_check(gen, tracksnip, f):
         assert os.path.getsize(src) < 1 << 20, src
         argvs = [m + [src] for m in LISTINGS] + [["-list", "-every", piece, src]] + \
                 [c + [src, f("hostile-out.mid")] for c in CUTS] + \
-                [["-every", piece, src, f("hostile-pieces/p-%05d.mid")]]
+                [["-every", piece, src, f("hostile-pieces/p-%05d.mid")]] + \
+                [["-roll", "-"] + r + [src] for r in ROLLS] + [["-roll", "-", "-every", piece, src]]
         worst, worst_argv = 0, None
         for argv in argvs:
             p = subprocess.run(["/usr/bin/time", "-f", "%M", tracksnip] + argv, stdout=subprocess.DEVNULL,

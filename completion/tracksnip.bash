@@ -4,11 +4,11 @@
 # arguments, after -trks/-notrks and -chns/-nochns the track and channel numbers and after
 # -frommarker/-tomarker the marker names of the MIDI file already on the command line, as
 # `tracksnip -list -json FILE` reports them, after -every the units of a length, after -outdir
-# folders and after -files-from and -report any file.
+# folders, and after -files-from, -report and -roll any file.
 # Works in plain bash; uses bash-completion's _filedir when it is loaded.
 
 _tracksnip_value_options='-trks -notrks -chns -nochns -from -to -fromsec -tosec -frombeat -tobeat
-  -frombar -tobar -frommarker -tomarker -every -hop -maxpieces -replace -outdir -files-from -j -report'
+  -frombar -tobar -frommarker -tomarker -every -hop -maxpieces -replace -outdir -files-from -j -report -roll -rollwidth'
 _tracksnip_flag_options='-h --help -ver --version -list -json -chase -restrike -trim -nofiller'
 
 # Reads the JSON listing on standard input and prints "t<TAB>number<TAB>name" for each track,
@@ -186,7 +186,7 @@ _tracksnip() {
             mapfile -t COMPREPLY < <(compgen -d -- "$cur")
             return 0
             ;;
-        -files-from | -report)
+        -files-from | -report | -roll)
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return 0
             ;;

@@ -3,7 +3,8 @@
 // end two bounds, which the first alone stands for); the rest is the input file.
 // Each run checks what it cheaply can: the status is one the program has, a failed run leaves no
 // output, and a complete output is a file that tracksnip reads again. The input is also listed
-// (as text or JSON, by the first byte), and so is a filtered output, which lists as undamaged.
+// (as text or JSON, by the first byte), and so is a filtered output, which lists as undamaged;
+// and the input is drawn as a piano roll with the options, which ends as a run ends or is a picture.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -119,6 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tracksnip::result listed = tracksnip::list(whole_file, {data + 2, size - 2}, json);
   check((listed.status == 0 || listed.status == 1) && listed.bytes.empty());
   check(listed.status == 1 || !listed.out_text.empty());
+  if (!replaces) {
+    tracksnip::result roll = tracksnip::roll(c.opts, {data + 2, size - 2}, 400 + data[1] % 8 * 200);
+    check(roll.status == 0 || roll.status == 1);
+    check(roll.error ? roll.out_text.empty() : roll.out_text.rfind("<?xml", 0) == 0);
+  }
   tracksnip::result r = tracksnip::cut(c.opts, {data + 2, size - 2});
   check(r.status == 0 || r.status == 1);  // memory output cannot fail to open (status 2)
   if (r.status != 0) {

@@ -308,6 +308,24 @@ py::list cut_files(const cut_keywords& k, const py::object& inputs, const std::f
   return files;
 }
 
+// The piano roll of a MIDI file held in memory as SVG text, width pixels wide, as tracksnip
+// -roll draws it; every, when given, draws the pieces of -every. A damaged file is drawn as far
+// as it reads (its warnings given as a tracksnip.Warning); a file that is no MIDI file raises
+// tracksnip.Error.
+std::string roll(const cut_keywords& k, const py::bytes& data, int width, const std::optional<std::string>& every) {
+  std::vector<tracksnip::given_option> lengths;
+  if (every) lengths.push_back({"-every", *every});
+  tracksnip::options opts = make_options(k, lengths);
+  std::string_view input = data;
+  tracksnip::result r;
+  {
+    py::gil_scoped_release released;
+    r = tracksnip::roll(opts, {reinterpret_cast<const std::uint8_t*>(input.data()), input.size()}, width);
+  }
+  report(r);
+  return r.out_text;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(tracksnip, m) {
@@ -380,4 +398,9 @@ PYBIND11_MODULE(tracksnip, m) {
               "of tracksnip -list -json (its keys are in the manual); with a cut's keywords, the\n"
               "listing of what that cut writes.",
               py::arg("data"));
+  def_cutting(m, "roll", &roll,
+              "The piano roll of a MIDI file held in memory, as the SVG text of tracksnip -roll, width\n"
+              "pixels wide (400 to 10000); with a cut's keywords the cut's interval is shaded and\n"
+              "what it leaves out greyed, with every (as cut_pieces takes it) the pieces drawn.",
+              py::arg("data"), py::arg("width") = 1600, py::arg("every") = py::none());
 }

@@ -152,6 +152,16 @@ result cut_file(const options& opts, const std::string& in, const std::string& o
 result list(const options& opts, std::span<const std::uint8_t> input, bool json);
 // The same for the file named in ("-" is standard input).
 result list_file(const options& opts, const std::string& in, bool json);
+// The song as a piano roll: an SVG picture, width pixels wide (400 to 10000), in
+// result.out_text, with the status and warnings of list() (a damaged file drawn as far as it can
+// be read). Time runs across in bars, each track has a row with its notes by pitch (the drums of
+// channel 10 in a lane of their own) coloured by channel, and a legend names each channel's
+// programs. With a cut's options the whole song is drawn, the cut's interval shaded and the
+// tracks and channels it leaves out in grey; with opts.every the pieces' boundaries are drawn
+// and numbered. The first 64 tracks get rows.
+result roll(const options& opts, std::span<const std::uint8_t> input, int width);
+// The same for the file named in ("-" is standard input).
+result roll_file(const options& opts, const std::string& in, int width);
 // The cut in consecutive pieces of opts.every, from the file named in ("-": standard input) to
 // files named by out_pattern, whose one %d or %0Nd (N from 1 to 9) stands for the piece number,
 // from 1 (a name without it, with two or with any other %, and "-", are errors). Piece k spans

@@ -14,6 +14,7 @@
 #include "listing/reader.h"
 #include "listing/text_format.h"
 #include "listing/text_listing.h"
+#include "roll/roll.h"
 #include "split/memory_pieces.h"
 #include "split/piece_files.h"
 #include "split/split.h"
@@ -225,6 +226,48 @@ result list_files(const options& opts, const std::string& in, bool json, const l
 }
 
 result list_file(const options& opts, const std::string& in, bool json) { return list_files(opts, in, json, nullptr); }
+
+// The piano roll of the input that attach(smf_input&) opens, named so (as messages name it; none
+// for memory), into result.out_text.
+template <class Attach>
+static result roll_input(const options& opts, Attach attach, const std::optional<std::string>& name, int width) {
+  run_context run(opts);
+  return run_guarded(run.texts, name.value_or("the input"), [&](result& r) {
+    attach(run.in);
+    bool damaged = false;
+    run.texts.say(roll_sequence(run, width, damaged));
+    r.status = damaged ? 1 : 0;
+  });
+}
+
+result roll(const options& opts, std::span<const std::uint8_t> input, int width) {
+  return roll_input(
+      opts, [&](smf_input& in) { in.attach_memory(input.data(), input.size()); }, std::nullopt, width);
+}
+
+result roll_file(const options& opts, const std::string& in, int width) {
+  std::optional<input_file> input;
+  auto from_file = [&](smf_input& into) {
+    input.emplace(in);
+    into.attach_file(input->fd(), input->size());
+  };
+  return roll_input(opts, from_file, input_display_name(in), width);
+}
+
+result roll_files(const options& opts, const std::string& in, const std::string& out, int width,
+                  bool remove_on_signals) {
+  run_context run(opts);
+  return run_guarded(run.texts, input_display_name(in), [&](result& r) {
+    input_file input(in);
+    run.in.attach_file(input.fd(), input.size());
+    bool damaged = false;
+    std::string picture = roll_sequence(run, width, damaged);
+    output_file output(out, remove_on_signals);
+    std::fwrite(picture.data(), 1, picture.size(), output.stream());
+    output.commit();
+    r.status = damaged ? 1 : 0;
+  });
+}
 
 result split_files(const options& opts, const std::string& in, const std::string& out_pattern, bool remove_on_signals) {
   run_context run(opts);

@@ -16,6 +16,9 @@ result cut_between_files(const options& opts, const std::string& in, const std::
 // whole; the error, warnings and other texts are in the result as list_file's are.
 result list_files(const options& opts, const std::string& in, bool json,
                   const std::function<void(std::string_view)>& out);
+// The piano roll of roll_file written to the file named out ("-": standard output), nothing said.
+result roll_files(const options& opts, const std::string& in, const std::string& out, int width,
+                  bool remove_on_signals);
 result split_files(const options& opts, const std::string& in, const std::string& out_pattern, bool remove_on_signals);
 
 }  // namespace tracksnip

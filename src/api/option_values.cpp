@@ -57,6 +57,12 @@ int64_t piece_count(const char* option, const std::string& text) {
   return n;
 }
 
+int pixels(const char* option, const std::string& text) {
+  long long n = whole_number(text);
+  if (n < 0) refuse(std::string(option) + " needs a whole number of pixels, such as 1600, not " + as_given(text));
+  return static_cast<int>(n);
+}
+
 bool is_decimal(const std::string& text) {
   size_t digits = 0, points = 0;
   for (char c : text) {

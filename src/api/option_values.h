@@ -37,6 +37,8 @@ std::vector<int> channel_list(const char* option, const std::string& text);
 int32_t ticks(const char* option, const std::string& text);
 // A number of pieces, 1 or more (up to 2^31 - 1).
 int64_t piece_count(const char* option, const std::string& text);
+// A width in pixels: a whole number (the library checks its range).
+int pixels(const char* option, const std::string& text);
 float decimal(const char* option, const std::string& text);
 // Seconds as a decimal number, or as minutes and seconds, exactly (see parse_seconds).
 bound::seconds seconds(const char* option, const std::string& text);

@@ -35,7 +35,9 @@ int run_command_line(int argc, char** argv) {
   parse_result p = parse_command_line(argc, argv);
   if (p.proceed && (p.batch || p.catalog)) return run_many(p);
   result r;
-  if (p.proceed && p.list) {
+  if (p.proceed && p.roll) {
+    r = roll_files(p.opts, p.input, *p.roll, p.roll_width, true);
+  } else if (p.proceed && p.list) {
     r = list_files(p.opts, p.input, p.json,
                    [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); });
   } else if (p.proceed && p.opts.every) {

@@ -1,9 +1,9 @@
-// The command line. The last two arguments are the input and the output (with -list, the last
-// one is the input); every argument before them is an option (a switch, or a name followed by its
-// value), and the last occurrence of an option wins. With many inputs (-outdir, -files-from, or
-// -list with more than one input or a folder), every argument after the options is an input.
-// -ver and -h (with their long forms) are looked up over the whole line first. A mistake ends the
-// run with a message that says what was wrong.
+// The command line. The last two arguments are the input and the output (with -list or -roll,
+// the last one is the input); every argument before them is an option (a switch, or a name
+// followed by its value), and the last occurrence of an option wins. With many inputs (-outdir,
+// -files-from, or -list with more than one input or a folder), every argument after the options
+// is an input. -ver and -h (with their long forms) are looked up over the whole line first. A
+// mistake ends the run with a message that says what was wrong.
 #include "cli/options.h"
 
 #include <algorithm>
@@ -60,6 +60,8 @@ constexpr command_option command_options[] = {
     {"-files-from", true},
     {"-j", true},
     {"-report", true},
+    {"-roll", true},
+    {"-rollwidth", true},
     {"-chase", false, &options::chase},
     {"-restrike", false, &options::restrike},
     {"-trim", false, &options::trim},
@@ -193,12 +195,15 @@ parse_result parse_command_line(int argc, char** argv) {
     r.err_text = "Error: give an input and an output file\n" + usage_text();
     return r;
   }
-  bool list = false;
-  for (int k = 1; k < argc - 1; k++) list = list || std::string(argv[k]) == "-list";
+  bool list = false, roll = false;
+  for (int k = 1; k < argc - 1; k++) {
+    list = list || std::string(argv[k]) == "-list";
+    roll = roll || std::string(argv[k]) == "-roll";
+  }
   int first_input = options_end(argc, argv);
   bool many = names_many_inputs(argc, argv, list, first_input);
   if (many) list = present("-list", argc, argv);
-  int files = many ? first_input : list ? argc - 1 : argc - 2;  // where the file names begin
+  int files = many ? first_input : list || roll ? argc - 1 : argc - 2;  // where the file names begin
   option_reader reader;
   std::vector<std::string> given;
   try {
@@ -214,12 +219,21 @@ parse_result parse_command_line(int argc, char** argv) {
       if (k + 1 >= files && many) refuse(arg + " needs a value");
       if (k + 1 >= files)
         refuse(arg + " needs a value, or the " +
-               (list ? "input file is missing (the last argument is the input)"
-                     : "output file is missing (the last two arguments are the input and the output)"));
+               (list || roll ? "input file is missing (the last argument is the input)"
+                             : "output file is missing (the last two arguments are the input and the output)"));
       std::string value = argv[++k];
-      if (!read_many_inputs_option(r, arg, value)) reader.read_value(r.opts, arg, value);
+      if (arg == "-roll")
+        r.roll = value;
+      else if (arg == "-rollwidth")
+        r.roll_width = pixels(arg.c_str(), value);
+      else if (!read_many_inputs_option(r, arg, value))
+        reader.read_value(r.opts, arg, value);
       given.push_back(arg);
     }
+    if (r.list && r.roll) refuse("-roll draws the file and -list lists it: give one of them");
+    if (!r.roll && std::find(given.begin(), given.end(), "-rollwidth") != given.end())
+      refuse("-rollwidth goes with -roll");
+    if (r.roll && many) refuse("-roll draws one file: give one input, without -outdir or -files-from");
     if (r.json && !r.list) refuse("-json goes with -list");
     r.batch = many && !r.list;
     r.catalog = many && r.list;
@@ -237,7 +251,7 @@ parse_result parse_command_line(int argc, char** argv) {
     return r;
   }
   r.input = argv[files];
-  if (!list) r.output = argv[argc - 1];
+  if (!list && !roll) r.output = argv[argc - 1];
   r.proceed = true;
   return r;
 }

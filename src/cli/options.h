@@ -19,7 +19,9 @@ struct parse_result {
   options opts;
   bool list = false, json = false;  // -list, -json: list the input (as JSON) instead of cutting it
   std::string input, output;        // the last two arguments; "-" is standard input or output
-                                    // (with -list: the last argument is the input, and no output)
+                                    // (with -list or -roll: the last argument is the input, and no output)
+  std::optional<std::string> roll;  // -roll: the file the piano roll is written to ("-": standard output)
+  int roll_width = 1600;            // -rollwidth, in pixels
   // Many inputs: with -outdir, a batch of cuts into that folder; with -list -json, a catalog.
   // Every argument after the options is an input (a file or a folder), and -files-from names more.
   bool batch = false, catalog = false;

@@ -140,6 +140,10 @@ std::optional<std::string> program_name(int channel, int program) {
   return general_midi_programs[program];
 }
 
+std::string program_text(int channel, int program) {
+  return program_name(channel, program).value_or("program " + std::to_string(program));
+}
+
 std::string note_name(int note) {
   static const char* const pitch[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
   return std::string(pitch[note % 12]) + std::to_string(note / 12 - 1);

@@ -55,8 +55,8 @@ struct track_row {
 // listing's maps give the times.
 class track_reader {
  public:
-  track_reader(const message_buffer& event_data, const listing& maps, track_row& r)
-      : msg(event_data), row(r), track(r.facts), clock(maps) {}
+  track_reader(const message_buffer& event_data, const listing& maps, track_row& r, track_watcher* w)
+      : msg(event_data), row(r), track(r.facts), clock(maps), watcher(w) {}
 
   bool at(tick_count time) {
     now = time;
@@ -66,6 +66,7 @@ class track_reader {
   void chanmessage(int status, int c1, int c2) {
     int channel = status & 0x0F;
     track.channels |= static_cast<uint16_t>(1u << channel);
+    if (watcher != nullptr) watcher->chanmessage(now, status, c1, c2);
     if ((status & 0xF0) == 0x90 && c2 > 0) note_on(channel, c1);
     if ((status & 0xF0) == 0xC0) program_change(channel, c1);
   }
@@ -131,6 +132,7 @@ class track_reader {
   track_row& row;
   track_facts& track;
   activity_clock clock;
+  track_watcher* watcher;
   std::bitset<16 * 256> programs_seen;  // channel * 256 + program
   bool karaoke = false;                 // an "@" header line seen
 };
@@ -178,9 +180,10 @@ enum class after_track { next, input_ended, no_chunk, stopped };
 
 // Reads the next track chunk into row: its events until a fatal report, which becomes the row's
 // error, and its warnings; then moves the input to the chunk's declared end.
-after_track read_track(smf_input& in, message_buffer& msg, const listing& file, track_row& row) {
+after_track read_track(smf_input& in, message_buffer& msg, const listing& file, track_row& row,
+                       listing_watcher* watcher) {
   track_facts& track = row.facts;
-  track_reader reader(msg, file, row);
+  track_reader reader(msg, file, row, watcher != nullptr ? watcher->watch_track(track.number) : nullptr);
   int64_t chunk_end = -1;
   try {
     if (!in.open_chunk("MTrk")) return after_track::no_chunk;
@@ -217,26 +220,33 @@ struct row_reader {
   int first;  // the number of the first track placed (from 1)
   smf_input& in;
   message_buffer& msg;
+  listing_watcher* watcher;
 
   int64_t read(int i) {
     track_row& row = rows[static_cast<size_t>(i)].emplace(first + i);
-    return read_track(in, msg, file, row) == after_track::next ? in.position() : -1;
+    return read_track(in, msg, file, row, watcher) == after_track::next ? in.position() : -1;
   }
   void failed(int) {}
   void finish() {}
 };
 
+// The threads a listing's tracks are read on, more when a watcher reads them too.
+int most_threads_for(const listing_watcher* watcher) {
+  const speed_limits& limits = current_speed_limits();
+  return watcher != nullptr ? limits.most_roll_threads : limits.most_listing_threads;
+}
+
 // Where the tracks are worth threads, the whole track chunks from the input's position on, read
 // on threads into rows of their own (one reading finds them at the same places, since it goes on
 // at each chunk's declared end); the listing takes the rows whose readings count, in track order,
 // and the input then stands after the last of them.
-void read_whole_chunks_on_threads(smf_input& in, listing& file) {
+void read_whole_chunks_on_threads(smf_input& in, listing& file, listing_watcher* watcher) {
   int first = static_cast<int>(file.tracks.size()) + 1;
-  placed_tracks placed = place_tracks(in, file.header.ntrks - (first - 1), current_speed_limits().most_listing_threads);
+  placed_tracks placed = place_tracks(in, file.header.ntrks - (first - 1), most_threads_for(watcher));
   if (placed.threads == 0) return;
   std::vector<std::optional<track_row>> rows(static_cast<size_t>(placed.count()));
   std::vector<int64_t> ends = read_placed_tracks(in, placed, [&](int, smf_input& own, message_buffer& msg) {
-    return row_reader{rows, file, first, own, msg};
+    return row_reader{rows, file, first, own, msg, watcher};
   });
   int counted = readings_that_count(placed, ends);
   for (int i = 0; i < counted; i++) {
@@ -273,15 +283,15 @@ void report_unread_tracks(listing& file, after_track last) {
 
 }  // namespace
 
-listing read_listing(smf_input& in, message_buffer& msg) {
+listing read_listing(smf_input& in, message_buffer& msg, listing_watcher* watcher) {
   listing file(readheader(in));
   read_maps(in, msg, file);
   report_maps(file);
-  read_whole_chunks_on_threads(in, file);
+  read_whole_chunks_on_threads(in, file, watcher);
   after_track last = after_track::next;
   while (last == after_track::next && static_cast<int>(file.tracks.size()) < file.header.ntrks) {
     track_row row(static_cast<int>(file.tracks.size()) + 1);
-    last = read_track(in, msg, file, row);
+    last = read_track(in, msg, file, row, watcher);
     if (last != after_track::no_chunk) take_row(file, row);
   }
   report_unread_tracks(file, last);

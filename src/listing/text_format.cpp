@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/columns.h"
+#include "common/decimal.h"
 #include "common/text.h"
 
 namespace tracksnip {
@@ -72,6 +73,11 @@ std::string clock_text(const exact_seconds& seconds) {
   char text[64];
   std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", ms / 60000, ms / 1000 % 60, ms % 1000);
   return text;
+}
+
+std::string bpm_text(int32_t us_per_quarter) {
+  if (us_per_quarter <= 0) return "tempo 0";
+  return decimal_text(60000000.0 / us_per_quarter, 3) + " BPM";
 }
 
 std::string minutes_text(int64_t seconds) {

@@ -28,6 +28,8 @@ std::string right_aligned(const std::string& text, size_t width);
 std::string clock_text(const exact_seconds& seconds);
 // m:ss of whole seconds
 std::string minutes_text(int64_t seconds);
+// A tempo in beats per minute, "90 BPM", "112.5 BPM"; "tempo 0" for none.
+std::string bpm_text(int32_t us_per_quarter);
 // bar:beat, with the beat's fraction cut (not rounded) to three decimals, so that a position
 // just before a beat does not show as that beat.
 std::string bar_beat_text(bar_position p);

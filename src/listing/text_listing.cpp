@@ -23,11 +23,6 @@ std::string where(const listing& file, tick_count tick) {
   return "tick " + std::to_string(tick);
 }
 
-std::string bpm_text(int32_t us_per_quarter) {
-  if (us_per_quarter <= 0) return "tempo 0";
-  return decimal_text(60000000.0 / us_per_quarter, 3) + " BPM";
-}
-
 // "90 to 120 BPM"
 std::string bpm_range(int32_t slowest, int32_t fastest) {
   std::string low = bpm_text(slowest), high = bpm_text(fastest);
@@ -179,10 +174,6 @@ std::string lyrics_line(const listing& file) {
               count_text(file.lyric_events, "lyric event") + ", " + count_text(file.karaoke_texts, "karaoke text"));
 }
 
-std::string program_text(const program_use& p) {
-  return program_name(p.channel, p.program).value_or("program " + std::to_string(p.program));
-}
-
 // "ch 1: Acoustic Grand Piano, Violin; ch 10: drums", a piece for each program.
 std::vector<std::string> program_pieces(const track_facts& t) {
   std::vector<std::string> pieces;
@@ -191,7 +182,7 @@ std::vector<std::string> program_pieces(const track_facts& t) {
     for (const program_use& p : t.programs) {
       if (p.channel != channel) continue;
       if (!pieces.empty()) pieces.back() += first ? "; " : ", ";
-      pieces.push_back((first ? "ch " + std::to_string(channel + 1) + ": " : "") + program_text(p));
+      pieces.push_back((first ? "ch " + std::to_string(channel + 1) + ": " : "") + program_text(p.channel, p.program));
       first = false;
     }
   }

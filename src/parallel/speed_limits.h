@@ -19,6 +19,10 @@ struct speed_limits {
   // Threads that read a listing's tracks: the rows they fill grow at once, and more of them held
   // more memory (a MiB more at 4 threads, on 16 tracks of 36,000 bars) for little time.
   int most_listing_threads = 3;
+  // Threads that read a piano roll's tracks, whose notes' cells take about as long again as the
+  // listing's facts: on 16 dense tracks (64 MiB) 8 threads draw the roll 1.6 times as fast as 3,
+  // within 15% of the listing's time.
+  int most_roll_threads = 8;
   // The chunks of a split that may wait on each thread for their turn at a piece: bytes (a single
   // larger chunk may wait alone) and chunks (for tracks of a few bytes each).
   size_t waiting_bytes = size_t{64} << 10;

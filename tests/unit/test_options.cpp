@@ -113,6 +113,7 @@ TEST(Options, MistakesAreErrors) {
       {{"-frombeat", "-2"}, "Error: -frombeat needs a number of 0 or more, not -2\n"},
       {{"-tosec", "1.2.3"}, "Error: -tosec needs a number of 0 or more, not 1.2.3\n"},
       {{"-json"}, "Error: -json goes with -list\n"},
+      {{"-rollwidth", "800"}, "Error: -rollwidth goes with -roll\n"},
       // two options for one end, in every unit
       {{"-from", "5", "-fromsec", "1"}, "Error: give one start bound, not both -from and -fromsec\n"},
       {{"-fromsec", "1", "-from", "5"}, "Error: give one start bound, not both -fromsec and -from\n"},
@@ -298,6 +299,52 @@ TEST(Options, ListTakesTheLastArgumentAsTheInput) {
     EXPECT_EQ(p.json, c.json) << testing::PrintToString(c.args);
     EXPECT_EQ(p.input, c.input) << testing::PrintToString(c.args);
     EXPECT_EQ(p.output, c.output) << testing::PrintToString(c.args);
+  }
+}
+
+TEST(Options, RollTakesItsFileAndTheLastArgumentAsTheInput) {
+  struct {
+    std::vector<std::string> args;
+    const char* roll;  // none: the command line is refused with err
+    int width;
+    const char *input, *err;
+  } cases[] = {
+      {{"tracksnip", "-roll", "song.svg", "song.mid"}, "song.svg", 1600, "song.mid", ""},
+      {{"tracksnip", "-rollwidth", "800", "-trks", "2", "-roll", "-", "-"}, "-", 800, "-", ""},
+      {{"tracksnip", "-roll", "a.svg", "-roll", "b.svg", "-rollwidth", "9", "in.mid"}, "b.svg", 9, "in.mid", ""},
+      {{"tracksnip", "-roll", "a.svg", "-list", "in.mid"},
+       nullptr,
+       0,
+       "",
+       "Error: -roll draws the file and -list lists it: give one of them\n"},
+      {{"tracksnip", "-roll", "a.svg", "-rollwidth", "wide", "in.mid"},
+       nullptr,
+       0,
+       "",
+       "Error: -rollwidth needs a whole number of pixels, such as 1600, not wide\n"},
+      {{"tracksnip", "-roll", "a.svg", "in.mid", "out.mid"}, nullptr, 0, "", "Error: unexpected argument in.mid\n"},
+      {{"tracksnip", "-roll", "a.svg", "-outdir", "d", "a.mid", "b.mid"},
+       nullptr,
+       0,
+       "",
+       "Error: -roll draws one file: give one input, without -outdir or -files-from\n"},
+      {{"tracksnip", "-trks", "1", "-roll", "in.mid"},
+       nullptr,
+       0,
+       "",
+       "Error: -roll needs a value, or the input file is missing (the last argument is the input)\n"},
+  };
+  for (auto& c : cases) {
+    argv_holder a(c.args);
+    parse_result p = parse_command_line(a.argc(), a.argv());
+    EXPECT_EQ(p.proceed, c.roll != nullptr) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.err_text, c.err) << testing::PrintToString(c.args);
+    if (!p.proceed) continue;
+    EXPECT_EQ(p.roll, std::optional<std::string>(c.roll)) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.roll_width, c.width) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.input, c.input) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.output, "") << testing::PrintToString(c.args);
+    EXPECT_FALSE(p.list) << testing::PrintToString(c.args);
   }
 }
 
