@@ -1,5 +1,5 @@
 // The library's entry points as plain C functions for the page's JavaScript: a request given the
-// command line's options, then a listing, a cut or a split between files of the module's
+// command line's options, then a listing, a cut, a piano roll or a split between files of the module's
 // in-memory file system, as the command line runs them, and an outcome that the page reads
 // field by field.
 #include <emscripten/emscripten.h>
@@ -58,6 +58,10 @@ EMSCRIPTEN_KEEPALIVE result* ts_list(const ts_request* q, const char* in, int js
 // tracksnip [options] in out
 EMSCRIPTEN_KEEPALIVE result* ts_cut(const ts_request* q, const char* in, const char* out) {
   return new result{tracksnip::cut_file(q->opts, in, out)};
+}
+// tracksnip -roll out.svg -rollwidth WIDTH [options] in, the picture in the outcome's text
+EMSCRIPTEN_KEEPALIVE result* ts_roll(const ts_request* q, const char* in, int width) {
+  return new result{tracksnip::roll_file(q->opts, in, width)};
 }
 // tracksnip -every LEN [options] in pattern
 EMSCRIPTEN_KEEPALIVE result* ts_pieces(const ts_request* q, const char* in, const char* pattern) {

@@ -84,9 +84,12 @@ const tracksnipLibrary = (() => {
     return r;
   }
 
-  // The song as the library's piano roll, an SVG picture: null while the library draws none.
-  function roll() {
-    return null;
+  // The song as the library's piano roll, an SVG picture width pixels wide (400 to 10000) in the
+  // outcome's out, with the choice's interval shaded and what it leaves out in grey.
+  function roll(song, choice, width) {
+    const w = Math.round(Math.min(Math.max(width, 400), 10000));
+    return withRequest(choice, (q) =>
+      outcome(lib.ccall("ts_roll", "number", ["number", "string", "number"], [q, song, w])));
   }
 
   return {load, place, list, cut, pieces, roll};

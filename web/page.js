@@ -73,7 +73,6 @@ function update() {
 
 function drawRoll(choice) {
   const r = tracksnipLibrary.roll(song.name, choice, $("roll-panel").clientWidth);
-  if (!r) return;
   if (r.out) tracksnipRoll.show($("roll"), r.out, chooseBars);
   if (r.status !== 0) say(runMessage(r), "error");
 }

@@ -63,13 +63,34 @@ async function fill(id, text) {
   await page.type(`#${id}`, text);
 }
 
-// Sets the controls: unit, from, to, every, and the channels to leave out.
-async function choose({unit = "bars", from = "", to = "", every = "", leaveOut = []}) {
+// Where the middle of bar b of the roll is on the screen (a small song's roll draws every bar).
+async function barMiddle(b) {
+  return page.$$eval("#roll line.bar", (lines, bar) => {
+    const plot = document.querySelector("#roll rect.plot").getBoundingClientRect();
+    const left = lines[bar - 1].getBoundingClientRect().left;
+    const right = bar < lines.length ? lines[bar].getBoundingClientRect().left : plot.right;
+    return {x: (left + right) / 2, y: plot.top + plot.height / 2};
+  }, b);
+}
+
+// Drags the mouse over the roll from the middle of one bar to the middle of another.
+async function dragOverRoll([first, last]) {
+  const a = await barMiddle(first), b = await barMiddle(last);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move(b.x, b.y, {steps: 5});
+  await page.mouse.up();
+}
+
+// Sets the controls: unit, from, to (or the bars dragged over), every, and the channels to
+// leave out.
+async function choose({unit = "bars", from = "", to = "", drag = null, every = "", leaveOut = []}) {
   await page.select("#unit", unit);
   await fill("from", from);
   await fill("to", to);
   await fill("every", every);
   for (const c of leaveOut) await page.click(`#channels-${c}`);
+  if (drag) await dragOverRoll(drag);
 }
 
 // Clicks the download button and returns the file it saved, once whole.
@@ -98,7 +119,7 @@ function unzipped(zipFile) {
 }
 
 const cuts = [
-  {file: "test-control-00-20-bank-select.mid", set: {from: "2", to: "3", leaveOut: [1]},
+  {file: "test-control-00-20-bank-select.mid", set: {drag: [2, 3], leaveOut: [1]},
     args: ["-chns", "10", "-frombar", "2", "-tobar", "3"], name: "test-control-00-20-bank-select-bars-2-3.mid"},
   {file: "test-all-gm-percussion.mid", set: {unit: "time", from: "0:10.5", to: "0:31"},
     args: ["-fromsec", "0:10.5", "-tosec", "0:31"], name: "test-all-gm-percussion-time-0m10.5-0m31.mid"},
@@ -226,9 +247,16 @@ for (const d of damaged) {
   });
 }
 
-test("the page with a song open, as the README shows it", async () => {
-  await openSong(path.join(source, "sample", "song.mid"));
-  await choose({from: "2", to: "3"});
+test("the roll is the program's, and a drag over it chooses the bars, as the README shows it", async () => {
+  const song = path.join(source, "sample", "song.mid");
+  await openSong(song);
+  await choose({drag: [3, 2], leaveOut: [10]});
+  assert.deepEqual([await page.$eval("#from", (el) => el.value), await page.$eval("#to", (el) => el.value)], ["2", "3"]);
+  assert.ok(await page.$("#roll rect.interval"), "the chosen bars are shaded");
+  const width = await page.$eval("#roll svg", (svg) => Number(svg.getAttribute("width")));
+  const drawn = await page.evaluate((w) => tracksnipLibrary.roll("song.mid", currentChoice(), w).out, width);
+  const args = ["-roll", "-", "-rollwidth", `${width}`, "-chns", "1", "-frombar", "2", "-tobar", "3", "song.mid"];
+  assert.equal(drawn, execFileSync(program, args, {cwd: path.dirname(song), encoding: "utf8"}));
   await page.$eval("#every", (el) => el.blur());
   const picture = path.join(scratch, "web-page.png");
   await page.screenshot({path: picture, fullPage: true});
