@@ -7,25 +7,19 @@ const tracksnipRoll = (() => {
   // The bar lines as [{x, bar}] in the picture's units, and where the bars end, from the picture.
   function barLines(svg) {
     const lines = [...svg.querySelectorAll("line.bar")].map((l) => Number(l.getAttribute("x1")));
-    const labels = [...svg.querySelectorAll("text.bar")].map((t) => Number(t.textContent));
+    const labels = [...svg.querySelectorAll("text.bar")];
     const plot = svg.querySelector("rect.plot");
     if (lines.length === 0 || !plot) return null;
-    // Lines stand at bars 1, 1 + step, 1 + 2 step, ...; the labels, on some of them, give step.
-    const second = labels.length > 1 ? labels[1] : null;
-    const step = second ? (second - 1) / Math.max(1, labelledLineIndex(svg, lines, 1)) : 1;
+    // Lines stand at bars 1, 1 + step, 1 + 2 step, ...; the second label, drawn just right of its
+    // line, gives the step.
+    let step = 1;
+    if (labels.length > 1) {
+      const lineIndex = lines.filter((x) => x <= Number(labels[1].getAttribute("x"))).length - 1;
+      step = (Number(labels[1].textContent) - 1) / Math.max(lineIndex, 1);
+    }
     const bars = lines.map((x, i) => ({x, bar: 1 + i * step}));
     const end = Number(plot.getAttribute("x")) + Number(plot.getAttribute("width"));
     return {bars, end};
-  }
-
-  // Which line the k-th bar label stands beside (a label is drawn just right of its line).
-  function labelledLineIndex(svg, lines, k) {
-    const x = Number(svg.querySelectorAll("text.bar")[k].getAttribute("x"));
-    let best = 0;
-    lines.forEach((lx, i) => {
-      if (lx <= x) best = i;
-    });
-    return best;
   }
 
   // The bar at x, in the picture's units: null outside the bars.

@@ -64,5 +64,5 @@ const tracksnipZip = (() => {
     return out;
   }
 
-  return {zip, crc32};
+  return {zip};
 })();

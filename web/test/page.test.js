@@ -190,15 +190,22 @@ function largeSong(bytes) {
     ...[1, 2, 3].map((c) => chunk("MTrk", notes(c)))]);
 }
 
-test("a song too large for one reading is cut as the command line cuts it", async () => {
+test("a song too large for one reading is cut as the command line cuts it, its bars dragged over", async () => {
   const file = path.join(scratch, "large.mid");
-  fs.writeFileSync(file, largeSong(3 << 19));
+  fs.writeFileSync(file, largeSong(3 << 19));  // 4096 bars of 4/4, its roll a line every 16 bars
   await openSong(file);
-  await choose({from: "100", to: "900", leaveOut: [1, 3]});
-  const name = "large-bars-100-900.mid";
+  await choose({leaveOut: [1, 3]});
+  const plot = await page.$eval("#roll rect.plot", (r) => JSON.parse(JSON.stringify(r.getBoundingClientRect())));
+  await page.mouse.move(plot.left + plot.width / 4, plot.top + plot.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(plot.left + plot.width / 2, plot.top + plot.height / 2, {steps: 5});
+  await page.mouse.up();
+  const [from, to] = [await page.$eval("#from", (el) => el.value), await page.$eval("#to", (el) => el.value)];
+  assert.ok(Math.abs(from - 1025) <= 1 && Math.abs(to - 2049) <= 1, `bars ${from} to ${to}`);
+  const name = `large-bars-${from}-${to}.mid`;
   const bytes = await downloaded(name);
   const out = path.join(scratch, name);
-  assert.equal(commandLine(["-chns", "2,10", "-frombar", "100", "-tobar", "900", file, out], scratch).status, 0);
+  assert.equal(commandLine(["-chns", "2,10", "-frombar", from, "-tobar", to, file, out], scratch).status, 0);
   assert.deepEqual(bytes, fs.readFileSync(out));
 });
 
