@@ -1,19 +1,24 @@
-// libFuzzer target: one whole tracksnip run in memory through the library. The first two bytes
-// choose options from a table (both are used, so options combine, but for a pair that gives one
-// end two bounds, which the first alone stands for); the rest is the input file.
+// libFuzzer target: a whole cut and a listing in memory through the library. Two bytes lead the
+// input file: the low five bits of the first and the low six of the second choose options from
+// a table (both are used, so options combine, but for a pair that gives one end two bounds,
+// which the first alone stands for); the first byte's bit 5 draws the roll, its bit 6 lists as
+// JSON and its bit 7 lists the cut rather than the input; the second byte says where the runs
+// read (fuzzing::run_as_chosen): in memory, or also from a file, on threads or grown past 1 MiB.
 // Each run checks what it cheaply can: the status is one the program has, a failed run leaves no
-// output, and a complete output is a file that tracksnip reads again. The input is also listed
-// (as text or JSON, by the first byte), and so is a filtered output, which lists as undamaged;
-// and the input is drawn as a piano roll with the options, which ends as a run ends or is a picture.
+// output, a complete output is a file that tracksnip reads again, the listing of a cut is that
+// of the cut's output, and a run between files ends as the run in memory, with the same output.
+// The roll of the input with the options ends as a run ends or is a picture.
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "cli/options.h"
+#include "cut/plan.h"
+#include "fuzz_support.h"
 #include "tracksnip/tracksnip.h"
+
+using fuzzing::check;
 
 namespace {
 
@@ -22,6 +27,7 @@ struct option_set {
   bool filters;  // sends the tracks through the event parser
 };
 
+// The markers' values "@1" and "@2" stand for marker texts of the input (fuzzing::with_input_markers).
 const std::vector<option_set> option_table = {
     {{}, false},
     {{"-trks", "1,3"}, false},
@@ -41,54 +47,21 @@ const std::vector<option_set> option_table = {
     {{"-chns", "16", "-from", "2147483647"}, true},
     {{"-chase", "-restrike", "-from", "480"}, true},
     {{"-trim", "-nofiller", "-notrks", "2", "-nochns", "1"}, true},
+    {{"-frombar", "2"}, true},
+    {{"-tobar", "3"}, true},
+    {{"-frombar", "1:2.5", "-tobar", "2:3"}, true},
+    {{"-tobar", "70000"}, true},
+    {{"-frommarker", "@1"}, true},
+    {{"-tomarker", "@2"}, true},
+    {{"-frommarker", "@1#2", "-chns", "2-9"}, true},
+    {{"-tomarker", "no such marker"}, true},
 };
-
-// The options of a command line, or none for one the command line refuses.
-std::optional<tracksnip::options> parse_if_valid(const std::vector<std::string>& options) {
-  std::vector<std::string> args{"tracksnip"};
-  args.insert(args.end(), options.begin(), options.end());
-  args.push_back("in.mid");
-  args.push_back("out.mid");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  tracksnip::parse_result p = tracksnip::parse_command_line(static_cast<int>(argv.size()), argv.data());
-  if (!p.proceed) return std::nullopt;
-  return p.opts;
-}
-
-tracksnip::options parse(const std::vector<std::string>& options) {
-  std::optional<tracksnip::options> o = parse_if_valid(options);
-  if (!o) std::abort();  // every entry of the table is a valid command line
-  return *o;
-}
-
-uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3];
-}
-
-bool well_formed_container(const std::vector<uint8_t>& b) {
-  static const uint8_t header[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6};
-  if (b.size() < 14 || !std::equal(header, header + 8, b.begin())) return false;
-  size_t tracks = size_t{b[10]} << 8 | b[11], at = 14;
-  for (size_t i = 0; i < tracks; i++) {
-    if (b.size() - at < 8 ||
-        !std::equal(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 4, "MTrk"))
-      return false;
-    size_t length = be32(b, at + 4);
-    if (b.size() - at - 8 < length) return false;
-    at += 8 + length;
-  }
-  return at == b.size();
-}
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
 
 // The options of two picks from the table, parsed once.
 struct combined_options {
   tracksnip::options opts;
   bool filters = false, replaces = false;
+  bool cuts = false;  // a listing with these options is of the cut's output
 };
 
 const combined_options& options_for(size_t first, size_t second) {
@@ -96,13 +69,12 @@ const combined_options& options_for(size_t first, size_t second) {
     std::vector<combined_options> all;
     for (const option_set& a : option_table)
       for (const option_set& b : option_table) {
-        std::vector<std::string> args = a.args;
-        args.insert(args.end(), b.args.begin(), b.args.end());
-        std::optional<tracksnip::options> both = parse_if_valid(args);
+        bool both = false;
         combined_options c;
-        c.opts = both ? *both : parse(a.args);
+        c.opts = fuzzing::parse_pair(a.args, b.args, both);
         c.filters = a.filters || (both && b.filters);
         c.replaces = c.opts.replace.has_value();
+        c.cuts = tracksnip::plan_run(c.opts).cuts;
         all.push_back(c);
       }
     return all;
@@ -110,34 +82,77 @@ const combined_options& options_for(size_t first, size_t second) {
   return table[first % option_table.size() * option_table.size() + second % option_table.size()];
 }
 
+void check_listing(const tracksnip::result& listed) {
+  check((listed.status == 0 || listed.status == 1) && listed.bytes.empty());
+  check(listed.status == 1 || !listed.out_text.empty());
+}
+
+// The same runs between files, which read a large file's tracks on threads: they end as those
+// in memory did, with the same output and the same listing.
+void check_between_files(const tracksnip::options& opts, const tracksnip::options& listing_opts,
+                         std::span<const uint8_t> input, bool json, const tracksnip::result& listed,
+                         const tracksnip::result& cut) {
+  static fuzzing::scratch_folder folder;
+  std::string in = folder.input(input);
+  tracksnip::result file_listed = tracksnip::list_file(listing_opts, in, json);
+  check(file_listed.status == listed.status && file_listed.duration == listed.duration);
+  std::string out = folder.path("out.mid");
+  tracksnip::result file_cut = tracksnip::cut_file(opts, in, out);
+  check(file_cut.status == cut.status && file_cut.warnings == cut.warnings);
+  std::optional<std::vector<uint8_t>> written = fuzzing::file_bytes(out);
+  if (cut.status == 0)
+    check(written == cut.bytes && file_cut.out_text == cut.out_text);
+  else
+    check(!written && file_cut.error->message == cut.error->message && file_cut.error->offset == cut.error->offset);
+}
+
+void run(const uint8_t* data, std::span<const uint8_t> input, fuzzing::reading how) {
+  const combined_options& c = options_for(data[0] & 0x1F, data[1] & 0x3F);
+  bool draws = data[0] & 0x20, json = data[0] & 0x40, lists_cut = data[0] & 0x80 && c.cuts;
+  std::optional<tracksnip::options> with_markers = fuzzing::with_input_markers(c.opts, input);
+  const tracksnip::options* opts = with_markers ? &*with_markers : &c.opts;
+  static const tracksnip::options whole_file;
+  const tracksnip::options& listing_opts = lists_cut ? *opts : whole_file;
+  tracksnip::result listed = tracksnip::list(listing_opts, input, json);
+  check_listing(listed);
+  if (draws && !c.replaces) {
+    tracksnip::result roll = tracksnip::roll(*opts, input, 400 + data[1] % 8 * 200);
+    check(roll.status == 0 || roll.status == 1);
+    check(roll.error ? roll.out_text.empty() : roll.out_text.rfind("<?xml", 0) == 0);
+  }
+  tracksnip::result r = tracksnip::cut(*opts, input);
+  check(r.status == 0 || r.status == 1);  // memory output cannot fail to open (status 2)
+  check(r.status == 0 ? !r.error : r.bytes.empty() && r.error);
+  if (how != fuzzing::reading::in_memory) check_between_files(*opts, listing_opts, input, json, listed, r);
+  if (r.status != 0) {
+    // The listing of a cut that fails is that cut's failure.
+    if (lists_cut) check(listed.status == 1 && listed.error && listed.error->message == r.error->message);
+    return;
+  }
+  // An output is a header and exactly the track chunks it counts; a filtered output's events
+  // all parse again. (A verbatim copy keeps the tracks' bytes as they were, readable or not, as
+  // options that filter do when their bounds come to none in ticks: beats of a division 0, a
+  // marker at tick 0.)
+  check(fuzzing::well_formed_container(r.bytes));
+  static const tracksnip::options every_event = fuzzing::parse({"-from", "0", "-to", "0"});
+  bool filtered = c.filters && !c.replaces;
+  if (filtered && tracksnip::cut(every_event, r.bytes).status != 0) {
+    filtered = false;
+    auto tracks = r.bytes.begin() + 14;
+    check(std::search(input.begin(), input.end(), tracks, r.bytes.end()) != input.end());
+  }
+  if (filtered || lists_cut) {
+    tracksnip::result output_listed = tracksnip::list(whole_file, r.bytes, json);
+    check(!filtered || output_listed.status == 0);
+    if (lists_cut) check(listed.status == output_listed.status && listed.duration == output_listed.duration);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  const combined_options& c = options_for(data[0], data[1]);
-  bool filters = c.filters, replaces = c.replaces, json = data[0] & 1;
-  static const tracksnip::options whole_file;
-  tracksnip::result listed = tracksnip::list(whole_file, {data + 2, size - 2}, json);
-  check((listed.status == 0 || listed.status == 1) && listed.bytes.empty());
-  check(listed.status == 1 || !listed.out_text.empty());
-  if (!replaces) {
-    tracksnip::result roll = tracksnip::roll(c.opts, {data + 2, size - 2}, 400 + data[1] % 8 * 200);
-    check(roll.status == 0 || roll.status == 1);
-    check(roll.error ? roll.out_text.empty() : roll.out_text.rfind("<?xml", 0) == 0);
-  }
-  tracksnip::result r = tracksnip::cut(c.opts, {data + 2, size - 2});
-  check(r.status == 0 || r.status == 1);  // memory output cannot fail to open (status 2)
-  if (r.status != 0) {
-    check(r.bytes.empty());
-    return 0;
-  }
-  // An output is a header and exactly the track chunks it counts; a filtered output's events
-  // all parse again. (A verbatim copy keeps a track's bytes as they were, readable or not.)
-  check(well_formed_container(r.bytes));
-  static const tracksnip::options every_event = parse({"-from", "0", "-to", "0"});
-  if (filters && !replaces) {
-    check(tracksnip::cut(every_event, r.bytes).status == 0);
-    check(tracksnip::list(whole_file, r.bytes, json).status == 0);
-  }
+  fuzzing::run_as_chosen(data[1], {data + 2, size - 2},
+                         [&](std::span<const uint8_t> input, fuzzing::reading how) { run(data, input, how); });
   return 0;
 }
