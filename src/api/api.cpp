@@ -8,6 +8,7 @@
 #include "common/errors.h"
 #include "common/failure.h"
 #include "common/streams.h"
+#include "common/text.h"
 #include "cut/run.h"
 #include "io/files.h"
 #include "listing/json_listing.h"
@@ -28,7 +29,7 @@ namespace tracksnip {
 static std::string error_lines(const run_failure& f, const std::string& input) {
   std::string text = (f.labelled ? "Error: " : "") + f.message;
   if (!f.about_input) return text;
-  text += "\n  in " + input;
+  text += "\n  in " + shown_file_name(input);
   if (f.track > 0) text += ", track " + std::to_string(f.track);
   if (f.offset) text += ", at byte " + std::to_string(*f.offset);
   return text;

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "common/text.h"
+
 namespace tracksnip {
 
 // A time left as m:ss (h:mm:ss from an hour), rounded up to the second.
@@ -36,7 +38,7 @@ void batch_screen::say(const std::string& input, const std::string& text) {
   for (size_t at = 0; at < text.size();) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
-    lines.append(input).append(": ").append(text, at, end - at).append("\n");
+    lines.append(shown_file_name(input)).append(": ").append(text, at, end - at).append("\n");
     at = end + 1;
   }
   std::lock_guard<std::mutex> hold(lock);

@@ -58,12 +58,13 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-std::string shown_in_message(std::string_view text) {
-  constexpr size_t most = 60;
+// Text with its printable characters as they are and every other byte as \xNN, at most most
+// characters of it, then "…".
+static std::string shown(std::string_view text, size_t most) {
   static const char hex[] = "0123456789abcdef";
   std::string out;
   size_t at = 0;
-  for (size_t shown = 0; at < text.size() && shown < most; shown++) {
+  for (size_t count = 0; at < text.size() && count < most; count++) {
     file_char c = char_at(text, at);
     if (c.utf8 && !is_control(c.code)) {
       out.append(text.substr(at, c.length));
@@ -78,5 +79,9 @@ std::string shown_in_message(std::string_view text) {
   if (at < text.size()) out += "\u2026";
   return out;
 }
+
+std::string shown_in_message(std::string_view text) { return shown(text, 60); }
+
+std::string shown_file_name(std::string_view name) { return shown(name, name.size()); }
 
 }  // namespace tracksnip

@@ -28,4 +28,7 @@ void append_utf8(std::string& out, char32_t c);
 // byte as \xNN, and at most 60 characters of it, then "…".
 std::string shown_in_message(std::string_view text);
 
+// A file's name as a message shows it: the same, but whole.
+std::string shown_file_name(std::string_view name);
+
 }  // namespace tracksnip

@@ -16,6 +16,7 @@
 
 #include "common/failure.h"
 #include "common/streams.h"
+#include "common/text.h"
 
 namespace tracksnip {
 
@@ -24,15 +25,18 @@ namespace tracksnip {
 static std::string reason(int error) { return std::generic_category().message(error != 0 ? error : EIO); }
 
 [[noreturn]] static void cannot_open_input(const std::string& name, int error) {
-  throw run_failure{.message = "cannot open input file " + name + ": " + reason(error), .labelled = false};
+  throw run_failure{.message = "cannot open input file " + shown_file_name(name) + ": " + reason(error),
+                    .labelled = false};
 }
 
 [[noreturn]] static void cannot_open_output(const std::string& name, int error) {
-  throw run_failure{.status = 2, .message = "cannot open out file " + name + ": " + reason(error), .labelled = false};
+  throw run_failure{.status = 2,
+                    .message = "cannot open out file " + shown_file_name(name) + ": " + reason(error),
+                    .labelled = false};
 }
 
 [[noreturn]] static void cannot_write(const std::string& name, int error) {
-  throw run_failure{.message = "cannot write " + name + ": " + reason(error)};
+  throw run_failure{.message = "cannot write " + shown_file_name(name) + ": " + reason(error)};
 }
 
 // Writes n bytes from p; false on a write error.

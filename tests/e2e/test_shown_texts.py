@@ -1,6 +1,7 @@
 """Texts from the file in the program's messages: marker names and RIFF chunk tags reach the
 terminal with their printable characters as they are, every other byte as \\xNN, and at most 60
-characters of them, then "…"."""
+characters of them, then "…"; file names are shown the same way, whole."""
+import os
 import unittest
 
 from common import TempDirTest, run
@@ -59,6 +60,19 @@ class ShownTexts(TempDirTest):
                 src = self.write("in.mid", riff_with_chunk_after_data(tag, claimed, present))
                 self.assertEqual(run([src, self.path("o.mid")]),
                                  (1, b"", "Error: %s\n  in %s, at byte %d\n" % (text, src, at)))
+
+    def test_file_names_in_messages(self):
+        name = "a\x1b[2J\x07-" + "n" * 70 + ".mid"
+        shown = "a\\x1b[2J\\x07-" + "n" * 70 + ".mid"
+        self.assertEqual(run([self.path(name), self.path("o.mid")]),
+                         (1, b"", "cannot open input file %s: No such file or directory\n" % self.path(shown)))
+        os.makedirs(self.path("songs"))
+        with open(self.path(os.path.join("songs", name)), "wb") as f:
+            f.write(b"MThd\0\0\0\6\0\1\0\1\0\x60MTrk\0\0\0\4\0\x90\x3c")
+        status, _, err = run(["-outdir", self.path("out"), self.path("songs")])
+        where = self.path(os.path.join("songs", shown))
+        self.assertEqual((status, err.splitlines()[:2]),
+                         (1, ["%s: Error: premature EOF" % where, "%s:   in %s, track 1, at byte 25" % (where, where)]))
 
 
 if __name__ == "__main__":
