@@ -107,7 +107,8 @@ void check_pieces(const tracksnip::options& opts, std::span<const uint8_t> input
   static const tracksnip::options every_event = fuzzing::parse({"-from", "0", "-to", "0"});
   check(r.error.has_value() == (r.status != 0));
   if (r.status != 0) {
-    check(r.pieces.empty());
+    // With -hop each piece is a run of its own, and those before a failure stay, as their files do.
+    check(r.pieces.empty() || opts.hop);
     return;
   }
   check(lines(r.out_text) == r.pieces.size());
