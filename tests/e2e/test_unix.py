@@ -1,5 +1,6 @@
 """tracksnip in pipelines: standard input and output, FIFOs, the installed binary and its man page."""
 import os
+import re
 import shutil
 import subprocess
 import threading
@@ -152,6 +153,19 @@ class Installed(TempDirTest):
         self.assertEqual(p.returncode, 0)
         self.assertEqual(p.stderr, b"")
         self.assertIn(b"EXIT STATUS", p.stdout)
+
+    def test_the_manual_and_the_readme_name_every_option(self):
+        """--help names every option the command line takes (a unit test holds it to the
+        parser's table); the man page and the README name each too."""
+        _, out, _ = run(["--help"])
+        options = set(re.findall(r"(?:^|(?<=[\s,(]))(--?[a-z][a-z-]*)", out.decode()))
+        with open(os.path.join(SOURCE, "man", "tracksnip.1"), encoding="utf-8") as f:
+            manual = f.read().replace("\\-", "-")
+        with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        for name, text in (("man page", manual), ("README", readme)):
+            missing = sorted(o for o in options if not re.search(r"(?<![\w-])%s(?![\w-])" % re.escape(o), text))
+            self.assertEqual(missing, [], name)
 
 
 if __name__ == "__main__":
