@@ -54,11 +54,16 @@ void run_on_threads(int count, Work work) {
   work(0);
 }
 
-// The cores this process may run on (its affinity mask), at least 1.
+// The cores this process may run on (on Linux its affinity mask, elsewhere the machine's), at
+// least 1.
 inline int usable_cores() {
+#if defined(__linux__)
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
   int count = CPU_COUNT(&set);
+#else
+  int count = static_cast<int>(std::thread::hardware_concurrency());
+#endif
   return count > 0 ? count : 1;
 }
 

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 #include "parallel/speed_limits.h"
 
@@ -30,7 +29,7 @@ static bool worth_threads(const smf_input& in, int ntrks) {
   const speed_limits& limits = current_speed_limits();
   int64_t left = in.total_size() - in.position();
   return in.file() >= 0 && ntrks >= 2 && left >= limits.tracks_from && left / ntrks >= limits.track_average_from &&
-         std::thread::hardware_concurrency() >= 2;
+         usable_cores() >= 2;
 }
 
 placed_tracks place_tracks(const smf_input& in, int ntrks, int most) {
@@ -43,8 +42,7 @@ placed_tracks place_tracks(const smf_input& in, int ntrks, int most) {
     placed.places.push_back(next);
   }
   int count = placed.count();
-  int threads =
-      static_cast<int>(std::min(std::thread::hardware_concurrency(), static_cast<unsigned>(std::max(most, 1))));
+  int threads = std::min(usable_cores(), std::max(most, 1));
   int64_t share = std::max<int64_t>((placed.places.back() - placed.places.front()) / (4 * threads), 1);
   for (int i = 0; i < count; i++)
     if (placed.runs.empty() ||
