@@ -84,7 +84,7 @@ struct options {
     unit_kind unit = seconds;
     double amount = 0.0;      // beats, bars, ticks: more than 0; a whole number of bars or ticks
     int64_t nanoseconds = 0;  // seconds: more than 0, exactly as bound::seconds holds a time
-    std::string text;         // as the user wrote it, for messages (parse_piece_length keeps it)
+    std::string text;         // as the user wrote it, for messages (read_options keeps it)
   };
   std::optional<piece_length> every;
   // -hop H, with every: a piece starts every H (in the units every takes) and each lasts every's
